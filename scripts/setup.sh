@@ -5,10 +5,12 @@
 #
 #   scripts/setup.sh [--warnings-as-errors] [target ...]
 #
-# --warnings-as-errors makes every compiler warning fail the build (the test run asks for it,
-# so that CI keeps the build free of warnings); without it build/ keeps what it was
-# configured with. The build runs CMAKE_BUILD_PARALLEL_LEVEL jobs when that is set, one per
-# core otherwise.
+# Every compile keeps what the compiler said beside its object (scripts/keep-warnings.sh),
+# with the same flags whatever is built, so the tool's build and the test build share their
+# objects. --warnings-as-errors then fails on any warning kept in build/, also one in an
+# object an earlier build made (the test run asks for it, so that CI keeps the build free of
+# warnings). The build runs CMAKE_BUILD_PARALLEL_LEVEL jobs when that is set, one per core
+# otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,12 +20,14 @@ cd "$(dirname "$0")/.."
 bash scripts/install-missing.sh build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev \
   libgtest-dev fonts-wqy-microhei fonts-dejavu-core xdg-utils poppler-utils zathura zathura-pdf-poppler
 
-configure=()
+warnings_fail=0
 if [ "${1:-}" = "--warnings-as-errors" ]; then
-  configure=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+  warnings_fail=1
   shift
 fi
 targets=()
 [ $# -eq 0 ] || targets=(--target "$@")
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/keep-warnings.sh" >/dev/null
 cmake --build build -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"
+[ $warnings_fail -eq 0 ] || bash scripts/keep-warnings.sh --report build
