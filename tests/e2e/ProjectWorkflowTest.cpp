@@ -49,8 +49,9 @@ class ProjectWorkflowTest : public ::testing::Test {
 protected:
     QString ProjectPath() const { return programFolder.file("Config.QVR"); }
 
-    // The default project with two nodes that hold no settings yet.
-    void WriteDefaultProject()
+    // Makes the default project anew; `addNodes` builds its tree.
+    template <typename AddNodes>
+    void WriteDefaultProject(AddNodes addNodes)
     {
         project::ProjectState projectState;
         project::TreeView tree;
@@ -58,34 +59,39 @@ protected:
         const project::ProjectContext ctx{projectState, tree, quiet};
         ASSERT_TRUE(project::CreateProjectFile(ctx, ProjectPath()));
         ASSERT_TRUE(project::OpenProjectFile(ctx, ProjectPath(), "locked", "Hint"));
-        project::AddTopNode(ctx);
-        project::AddTopNode(ctx);
-        ASSERT_EQ(tree.Count(), 2);
+        addNodes(ctx, tree);
+    }
+
+    // The default project with two nodes that hold no settings yet.
+    void WriteDefaultProject()
+    {
+        WriteDefaultProject([](const project::ProjectContext& ctx, const project::TreeView& tree) {
+            project::AddTopNode(ctx);
+            project::AddTopNode(ctx);
+            ASSERT_EQ(tree.Count(), 2);
+        });
     }
 
     // The default project with two nodes titled "高频型 1kHz" and "标准型 50Hz", each with
     // its own valid setting block (level 1 and level 2) and order number.
     void WriteTwoProducts()
     {
-        project::ProjectState projectState;
-        project::TreeView tree;
-        testsupport::ScriptedDialogs quiet;
-        const project::ProjectContext ctx{projectState, tree, quiet};
-        ASSERT_TRUE(project::CreateProjectFile(ctx, ProjectPath()));
-        ASSERT_TRUE(project::OpenProjectFile(ctx, ProjectPath(), "locked", "Hint"));
-        params::ParamState params;
-        params.ProtoInfo[0].DataLen = kDataLen;
-        const char* titles[] = {"高频型 1kHz", "标准型 50Hz"};
-        for (uint8_t level : {1, 2}) {
-            project::AddTopNode(ctx);
-            project::TreeView::Node* node = tree.NodeAt(tree.Count());
-            params.SetData = StampedBlock(level);
-            const QString order = QStringLiteral("order%1").arg(level);
-            ASSERT_TRUE(project::SaveNodeNotes(ctx, node, params, {"d", "p", "c", "s", order, "r"}));
-            ASSERT_TRUE(project::RenameNode(ctx, node, QString::fromUtf8(titles[level - 1])));
-        }
+        WriteDefaultProject([](const project::ProjectContext& ctx, const project::TreeView& tree) {
+            params::ParamState params;
+            params.ProtoInfo[0].DataLen = kDataLen;
+            const char* titles[] = {"高频型 1kHz", "标准型 50Hz"};
+            for (uint8_t level : {1, 2}) {
+                project::AddTopNode(ctx);
+                const project::TreeView::Node* node = tree.NodeAt(tree.Count());
+                params.SetData = StampedBlock(level);
+                const QString order = QStringLiteral("order%1").arg(level);
+                ASSERT_TRUE(project::SaveNodeNotes(ctx, node, params, {"d", "p", "c", "s", order, "r"}));
+                ASSERT_TRUE(project::RenameNode(ctx, node, QString::fromUtf8(titles[level - 1])));
+            }
+        });
     }
 
+    // A valid setting block: Mode On and the given level.
     static common::Bytes StampedBlock(uint8_t level)
     {
         common::Bytes block(kDataLen + 1, 0);
@@ -144,13 +150,7 @@ protected:
     // The board's stored settings: Mode On, Level 7.
     QString WriteBoardSettings()
     {
-        common::Bytes block(kDataLen + 1, 0);
-        common::WriteLE<int32_t>(block, 20, kDataLen - 32);
-        block[32] = 1;
-        block[40] = 7;
-        params::ProtoInfoRecord info;
-        info.DataLen = kDataLen;
-        EXPECT_EQ(params::StampBlockCrc(block, info), 0);
+        const common::Bytes block = StampedBlock(7);
         return programFolder.write("board.bin", QByteArray(reinterpret_cast<const char*>(block.data()), kDataLen));
     }
 
