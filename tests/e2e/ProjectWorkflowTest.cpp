@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -334,6 +335,18 @@ TEST_F(ProjectWorkflowTest, ANodeSelectedWithTheKeysIsLoadedBeforeItIsStoredInto
     common::Bytes stored(kDataLen + 1, 0);
     projecttest::ReadRecord(ProjectPath(), 2).LoadSettings(stored, kDataLen);
     EXPECT_EQ(stored[40], 1);  // the first node keeps its own block
+
+    // The same for the mouse pressed on one node and released on another.
+    project::TreeView* tree = form->TreeView;
+    const QPoint first = tree->visualItemRect(tree->NodeAt(1)).center();
+    const QPoint second = tree->visualItemRect(tree->NodeAt(2)).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, second);
+    QMouseEvent drag(QEvent::MouseMove, first, tree->viewport()->mapToGlobal(first), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &drag);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, first);
+    ASSERT_EQ(tree->SelectedItem(), tree->NodeAt(1));
+    EXPECT_EQ(form->NodePanel().NoteText(5), "order1");
 }
 
 // Config.QVR moved away under the running tool: every writing command reports the file
