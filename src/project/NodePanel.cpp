@@ -150,7 +150,12 @@ void NodePanel::TreeView_NodeClick(QTreeWidgetItem* node)
     ClearValueColumn();
     if (widgets_.MNodeCut) widgets_.MNodeCut->setEnabled(true);
     NodeTexts texts;
-    if (!ShowNodeNotes(ctx_, node, params_, texts)) return;
+    if (!ShowNodeNotes(ctx_, node, params_, texts)) {
+        // The panel still holds another node's data: the node it failed to load is no
+        // target for a store.
+        widgets_.tree->ClearSelectedNode();
+        return;
+    }
     SetNoteText(0, QString());
     for (size_t i = 0; i < texts.size(); ++i) SetNoteText(static_cast<int>(i) + 1, texts[i]);
     ShowCheckedBlock(true);

@@ -156,10 +156,10 @@ bool CreateProjectFile(const ProjectContext& ctx, const QString& path)
         }
     }
     ClearTree(ctx);
-    RecordFile file(path, RecordFile::Mode::ReadWrite);
+    RecordFile file(path, RecordFile::Mode::Create);
     if (file.IsOpen() && file.Length() == 0) {
         ctx.state.ProjectHeader = NewHeader(DateTimeText(ctx.state.Now()));
-        file.Write(1, ctx.state.ProjectHeader);
+        file.WriteFirstHeader(ctx.state.ProjectHeader);
     }
     if (file.Failed()) {
         ReportFileError(ctx);
@@ -178,7 +178,7 @@ int LoadProjectTree(const ProjectContext& ctx, const QString& path)
     }
     if (file.Length() == 0) return 0;
     ProjectRecord header;
-    if (!file.Read(1, header) || StripBlanksAndNuls(header.Fixed(AuthorTag)) != kAuthorTagText) {
+    if (!file.Read(1, header) || !IsProjectHeader(header)) {
         ctx.Hint(msg::NotProjectFile);
         return 1;
     }
@@ -198,14 +198,15 @@ bool UpdateProjectHeader(const ProjectContext& ctx, const QString& path)
     RecordFile file(path, RecordFile::Mode::ReadWrite);
     const QString now = DateTimeText(ctx.state.Now());
     ProjectRecord header;
-    if (file.IsOpen() && file.RecordCount() == 0) {
+    if (file.IsOpen() && file.Length() == 0) {
         // A zero-length file becomes an empty project with a whole header.
         header = NewHeader(now);
+        if (file.WriteFirstHeader(header)) ctx.state.ProjectHeader = header;
     } else if (file.Read(1, header)) {
         header.SetText(OpenedTime, now);
         header.SetText(UserField, QString());
+        if (file.Write(1, header)) ctx.state.ProjectHeader = header;
     }
-    if (!file.Failed() && file.Write(1, header)) ctx.state.ProjectHeader = header;
     if (file.Failed()) {
         ReportFileError(ctx);
         return false;

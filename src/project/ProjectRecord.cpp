@@ -154,6 +154,11 @@ QString StripBlanksAndNuls(const QString& text)
     return stripped;
 }
 
+bool IsProjectHeader(const ProjectRecord& rec)
+{
+    return StripBlanksAndNuls(rec.Fixed(AuthorTag)) == kAuthorTagText;
+}
+
 QString DateTimeText(const QDateTime& at)
 {
     return common::GeneralDate(at);

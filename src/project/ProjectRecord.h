@@ -120,6 +120,10 @@ int32_t KeyToRecordNo(const QString& key);
 // The text without any blank and without any 0 character.
 QString StripBlanksAndNuls(const QString& text);
 
+// True for a project header: its author tag, blanks and 0 characters aside, is the
+// project's own.
+bool IsProjectHeader(const ProjectRecord& rec);
+
 // Record 1 of a new project, stamped with `timeText` as creation and opening time.
 ProjectRecord NewHeader(const QString& timeText);
 

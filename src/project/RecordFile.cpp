@@ -8,9 +8,9 @@ namespace project {
 
 RecordFile::RecordFile(const QString& path, Mode mode) : file_(path)
 {
-    const QIODevice::OpenMode flags = mode == Mode::Read
-                                          ? QIODevice::ReadOnly
-                                          : (QIODevice::ReadWrite | QIODevice::Unbuffered);
+    QIODevice::OpenMode flags = QIODevice::ReadWrite | QIODevice::Unbuffered;
+    if (mode == Mode::Read) flags = QIODevice::ReadOnly;
+    if (mode == Mode::ReadWrite) flags |= QIODevice::ExistingOnly;
     if (path.isEmpty() || !file_.open(flags)) Fail(QStringLiteral("open"));
 }
 
@@ -45,12 +45,36 @@ bool RecordFile::Read(int32_t recordNo, ProjectRecord& rec)
     return true;
 }
 
+bool RecordFile::HoldsHeader()
+{
+    ProjectRecord header;
+    return RecordCount() >= 1 && Read(1, header) && IsProjectHeader(header);
+}
+
 bool RecordFile::Write(int32_t recordNo, const ProjectRecord& rec)
 {
-    if (!file_.isOpen() || recordNo < 1 || recordNo > RecordCount() + 1) {
+    const int32_t count = RecordCount();
+    const bool placeTaken = recordNo == 1 ? count >= 1 && IsProjectHeader(rec)
+                                          : recordNo >= 2 && recordNo <= count;
+    const bool nodeAdded = recordNo >= 2 && recordNo == count + 1 && HoldsHeader();
+    if (!file_.isOpen() || !(placeTaken || nodeAdded)) {
         Fail(QStringLiteral("write record %1").arg(recordNo));
         return false;
     }
+    return WriteAt(recordNo, rec);
+}
+
+bool RecordFile::WriteFirstHeader(const ProjectRecord& header)
+{
+    if (!file_.isOpen() || file_.size() != 0 || !IsProjectHeader(header)) {
+        Fail(QStringLiteral("write header"));
+        return false;
+    }
+    return WriteAt(1, header);
+}
+
+bool RecordFile::WriteAt(int32_t recordNo, const ProjectRecord& rec)
+{
     // A short last record before this one is first filled up with zeros, so every
     // record stays at its place and the file holds whole records.
     const qint64 start = StartOf(recordNo);
@@ -66,8 +90,11 @@ bool RecordFile::Write(int32_t recordNo, const ProjectRecord& rec)
 
 int32_t RecordFile::FindFreeRecord()
 {
+    if (!HoldsHeader()) {
+        Fail(QStringLiteral("no project header"));
+        return 0;
+    }
     const int32_t count = RecordCount();
-    if (count == 0) return 1;
     const int32_t pastEnd = count + 1;
     std::vector<bool> inTree;
     std::vector<LinkHolder> linksPastEnd;

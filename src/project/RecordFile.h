@@ -15,7 +15,9 @@ namespace project {
 
 class RecordFile {
 public:
-    enum class Mode { Read, ReadWrite };
+    // Read and ReadWrite open an existing file only: a project file that has gone is
+    // reported, never made anew by a write. Create makes the file when it is missing.
+    enum class Mode { Read, ReadWrite, Create };
 
     RecordFile(const QString& path, Mode mode);
 
@@ -37,11 +39,20 @@ public:
     // zeros. A record outside the file fails and leaves `rec` unchanged.
     bool Read(int32_t recordNo, ProjectRecord& rec);
 
-    // Writes record `recordNo`; writing just past the last record lengthens the file, and
-    // a short last record before it is first made whole.
+    // Writes record `recordNo` of the file; a short last record before it is first made
+    // whole. Record 1 takes only a project header. A node record may also be added just
+    // past the last record, but only to a file whose record 1 is its header; nothing else
+    // is written past the file's end.
     bool Write(int32_t recordNo, const ProjectRecord& rec);
 
-    // The lowest free node record, or the record just past the last one. A record that
+    // Makes a file of length 0 a project: `header` becomes its record 1.
+    bool WriteFirstHeader(const ProjectRecord& header);
+
+    // True when record 1 is a project header.
+    bool HoldsHeader();
+
+    // The lowest free node record, or the record just past the last one; 0 (failed) for a
+    // file that holds no project header. A record that
     // the tree's links reach is never free, whatever its in-use flag says. Before the
     // record past the end is handed out, links of the tree that already name it (they
     // led out of the file) are cut, so the new node is reached only where it is linked.
@@ -58,6 +69,7 @@ private:
     using LinkHolder = std::pair<int32_t, int>;  // a record and the offset of its link
 
     void Fail(const QString& what);
+    bool WriteAt(int32_t recordNo, const ProjectRecord& rec);
     qint64 StartOf(int32_t recordNo) const { return static_cast<qint64>(recordNo - 1) * kRecordSize; }
 
     // Calls `visit` for every record the links reach from the chain at `recordNo`: the

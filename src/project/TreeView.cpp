@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -41,7 +42,10 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setItemDelegate(new LabelEditDelegate(this));
     setMouseTracking(true);
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { emit NodeClick(item); });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        clicked_ = true;
+        emit NodeClick(item);
+    });
     connect(this, &QTreeWidget::itemExpanded, this, &TreeView::OnExpanded);
     connect(this, &QTreeWidget::itemCollapsed, this, &TreeView::OnCollapsed);
 }
@@ -132,9 +136,18 @@ bool TreeView::RemoveAt(int index)
 {
     Node* node = NodeAt(index);
     if (!node) return false;
+    // The selection does not pass to a neighbour: a node selected by no one's choice
+    // would be taken for the node whose data the window shows.
+    if (IsWithin(currentItem(), node) || IsWithin(SelectedItem(), node)) ClearSelectedNode();
     ForgetSubtree(node);
     delete node;  // takes its subtree with it
     return true;
+}
+
+void TreeView::ClearSelectedNode()
+{
+    clearSelection();
+    setCurrentItem(nullptr);
 }
 
 bool TreeView::RemoveByKey(const QString& key)
@@ -220,13 +233,33 @@ void TreeView::OnCollapsed(QTreeWidgetItem* node)
 void TreeView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) return;
+    selectedBeforeInput_ = SelectedItem();
+    clicked_ = false;
     QTreeWidget::mousePressEvent(event);
 }
 
 void TreeView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) ReportSelectionWithoutClick();
     emit TreeMouseUp(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void TreeView::keyPressEvent(QKeyEvent* event)
+{
+    selectedBeforeInput_ = SelectedItem();
+    clicked_ = false;
+    QTreeWidget::keyPressEvent(event);
+    ReportSelectionWithoutClick();
+}
+
+// A node the user selects with the keys, or by dragging the pressed mouse onto it, is
+// taken as clicked, so the window shows the data of the node a store writes into.
+void TreeView::ReportSelectionWithoutClick()
+{
+    Node* selected = SelectedItem();
+    if (selected && selected != selectedBeforeInput_ && !clicked_) emit NodeClick(selected);
+    selectedBeforeInput_ = nullptr;
 }
 
 void TreeView::mouseMoveEvent(QMouseEvent* event)

@@ -37,11 +37,13 @@ public:
     Node* NodeByKey(const QString& key) const;
     static QString KeyOf(const Node* node);
 
+    // Removing the selected node, or a node above it, leaves no node selected.
     bool RemoveAt(int index);
     bool RemoveByKey(const QString& key);
 
     Node* SelectedItem() const;
     void SetSelected(Node* node, bool selected = true);
+    void ClearSelectedNode();
 
     static QString NodeText(const Node* node);
     static void SetNodeText(Node* node, const QString& text);
@@ -71,6 +73,7 @@ public:
     bool ConfirmLabelEdit(const QModelIndex& index, const QString& newText);
 
 signals:
+    // A node clicked, or selected by the user with the keys or a dragged mouse.
     void NodeClick(QTreeWidgetItem* node);
     void NodeExpand(QTreeWidgetItem* node);
     void NodeCollapse(QTreeWidgetItem* node);
@@ -84,8 +87,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void ReportSelectionWithoutClick();
     void ForgetSubtree(Node* node);
     void OnExpanded(QTreeWidgetItem* node);
     void OnCollapsed(QTreeWidgetItem* node);
@@ -93,6 +98,8 @@ private:
     std::vector<Node*> nodes_;
     QHash<QString, Node*> nodesByKey_;  // the same nodes, found by key
     bool settingExpanded_ = false;
+    Node* selectedBeforeInput_ = nullptr;  // the selection when a key or mouse press began
+    bool clicked_ = false;                 // NodeClick already raised for that input
 };
 
 }  // namespace project

@@ -2,11 +2,14 @@
 
 #include "common/Codepage.h"
 #include "project/ProjectMessages.h"
+#include "project/NodeData.h"
+#include "project/RecordFile.h"
 #include "project/TreeOperations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 using namespace project;
 using namespace projecttest;
@@ -242,6 +245,72 @@ TEST_F(OpenTest, AFailedStampIsReportedNotTakenAsSuccess)
     AddTopNode(ctx);
     EXPECT_EQ(dialogs.MessageTexts().last(), msg::FileError);
     EXPECT_EQ(ViewShape(tree), QStringLiteral("2(4),3"));
+}
+
+// A project file that has gone, or lies at its path with length 0, takes no write: each
+// writing procedure reports the file error and the path stays as it was.
+TEST_F(OpenTest, AProjectFileThatHasGoneOrIsEmptyTakesNoWrite)
+{
+    params::ParamState params;
+    params.ProtoInfo[0].DataLen = 64;
+    params.SetData.assign(65, 0x11);
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"add top", [&] { AddTopNode(ctx); }},
+        {"add child", [&] { AddChildNode(ctx); }},
+        {"insert", [&] { InsertNodeBefore(ctx); }},
+        {"delete", [&] { DeleteNode(ctx); }},
+        {"paste", [&] {
+             state.CutNodeKey = NodeKey(3);
+             PasteNode(ctx);
+         }},
+        {"expanded", [&] { SetNodeExpanded(ctx, 2, 0); }},
+        {"store", [&] { SaveNodeNotes(ctx, tree.SelectedItem(), params, {"a", "b", "c", "d", "e", "f"}); }},
+        {"rename", [&] { RenameNode(ctx, tree.SelectedItem(), QStringLiteral("t")); }},
+    };
+    SmallProject();
+    const QString shape = ViewShape(tree);
+    for (const bool present : {false, true}) {
+        QFile::remove(path);
+        if (present) folder.write(QFileInfo(path).fileName(), QByteArray());
+        for (const auto& [name, write] : writes) {
+            SCOPED_TRACE(std::string(name) + (present ? ", empty file" : ", no file"));
+            Select(2);
+            dialogs.messages.clear();
+            write();
+            EXPECT_EQ(dialogs.MessageTexts(), QStringList{msg::FileError});
+            EXPECT_EQ(QFileInfo::exists(path), present);
+            EXPECT_EQ(FileSize(path), 0);
+            EXPECT_EQ(ViewShape(tree), shape);
+        }
+    }
+}
+
+// The header's place takes only a header, and nothing is written past the end of a file
+// but a node added to a file that holds its header.
+TEST_F(OpenTest, RecordsGoOnlyWhereTheFileHoldsThem)
+{
+    NewProject();
+    ProjectRecord node;
+    BuildNewNode(node, 2, NewSettings::ClearBlock);
+    {
+        RecordFile file(path, RecordFile::Mode::ReadWrite);
+        EXPECT_FALSE(file.Write(1, node));
+        EXPECT_FALSE(file.Write(3, node));  // a gap after the last record
+    }
+    EXPECT_EQ(FileSize(path), kRecordSize);
+    {
+        RecordFile file(path, RecordFile::Mode::ReadWrite);
+        EXPECT_TRUE(file.Write(2, node));
+        EXPECT_FALSE(file.WriteFirstHeader(NewHeader(kStamp)));  // only a file of length 0 takes one
+    }
+    EXPECT_EQ(FileSize(path), 2 * kRecordSize);
+
+    // Record 1 no header: the node is not added after it.
+    const QString foreign = folder.write(QStringLiteral("Foreign.QVR"), QByteArray(kRecordSize, 'x'));
+    RecordFile file(foreign, RecordFile::Mode::ReadWrite);
+    EXPECT_EQ(file.FindFreeRecord(), 0);
+    EXPECT_FALSE(file.Write(2, node));
+    EXPECT_EQ(FileSize(foreign), kRecordSize);
 }
 
 // Damaged files load what they safely can, report it, and never hang.
