@@ -253,15 +253,15 @@ void ChipProgrammer::HandshakeTimeout()
     engine_.FailCount += 1;
     if (engine_.FailCount < kHandshakeTimeoutsToRemoval) return;
     engine_.FailCount = 0;
-    // The board whose last page waits left before its last close was confirmed.
-    if (resumeAt_) {
-        resumeAt_.reset();
-        ChipFailed();
-    }
     LastChipID.fill(0);
     ShowProgress(view_, image_.ImageFile, 0);
     ChipStarted = 0;
     burning_ = false;
+    // The board whose last page waits left before its last close was confirmed.
+    if (resumeAt_) {
+        resumeAt_.reset();
+        engine_.LinkState = StChipFailed;
+    }
 }
 
 std::optional<ChipProgrammer::ChipIdBytes> ChipProgrammer::ReplyChipId() const
@@ -568,9 +568,12 @@ void ChipProgrammer::ChipFailed()
 
 void ChipProgrammer::NextChipOrEnd()
 {
+    const bool stillOn = burning_;
     burning_ = false;
     if (view_.AutoLoad()) {
-        LastChipID = ChipID;
+        // The next board differs from this one; after a board that was taken away any
+        // board comes next, even the same one.
+        if (stillOn) LastChipID = ChipID;
         view_.AppendLog(QStringLiteral(" Connecting the next chip..."));
         engine_.LinkState = StHandshake;
     } else {
