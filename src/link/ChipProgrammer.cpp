@@ -122,7 +122,9 @@ void ChipProgrammer::Idle()
         engine_.LinkState = StHandshake;
 }
 
-// Whatever a stopped, cancelled or finished run left is forgotten here.
+// What a stopped, cancelled or finished run counted is forgotten here. ChipID stays as
+// the last handshake reply with an ID left it, and ChipStarted as the board on the line
+// left it (ArmRun clears it for a run the user starts).
 void ChipProgrammer::StartRun()
 {
     ChipCount = 0;
@@ -130,6 +132,9 @@ void ChipProgrammer::StartRun()
     NoIdCount = 0;
     LastChipID.fill(0);
     restarted_ = false;
+    burning_ = false;
+    boardId_.reset();
+    refusals_.NewBoard();
     BlockSize = FrameLength(view_.FrameLengthText()).value_or(0);
     StartDownload();
 }
@@ -197,8 +202,9 @@ void ChipProgrammer::NotePageExchange()
 
 void ChipProgrammer::CountDownloadEvaluation()
 {
-    // A board given up stays given up; the count cannot restart it.
-    if (engine_.LinkState == StChipFailed) return;
+    // A board given up stays given up, and a board asked who it is counts its handshake's
+    // time-outs from none; the count restarts neither.
+    if (engine_.LinkState == StChipFailed || engine_.LinkState == StHandshake) return;
     engine_.FailCount += 1;
     if (engine_.FailCount >= kDownloadFailuresToRestart) {
         engine_.FailCount = 0;
@@ -231,6 +237,8 @@ void ChipProgrammer::EvaluateHandshake()
     } else if (!GoodReply()) {
         engine_.FailCount = 0;
         engine_.LinkState = StHandshake;
+    } else if (resumeAt_) {
+        EvaluateBoardBeforeResume();
     } else if (link_.RxBuf[kReplyStatus] != 0) {
         TakeChipId();
     } else {
@@ -238,28 +246,65 @@ void ChipProgrammer::EvaluateHandshake()
     }
 }
 
+// Five in a row: the board was taken away.
 void ChipProgrammer::HandshakeTimeout()
 {
     engine_.LinkState = StHandshake;
     engine_.FailCount += 1;
-    if (engine_.FailCount >= kHandshakeTimeoutsToRemoval) {
-        engine_.FailCount = 0;
-        LastChipID.fill(0);
-        ShowProgress(view_, image_.ImageFile, 0);
-        ChipStarted = 0;
+    if (engine_.FailCount < kHandshakeTimeoutsToRemoval) return;
+    engine_.FailCount = 0;
+    LastChipID.fill(0);
+    ShowProgress(view_, image_.ImageFile, 0);
+    ChipStarted = 0;
+    burning_ = false;
+    // The board whose last page waits left before its last close was confirmed.
+    if (resumeAt_) {
+        resumeAt_.reset();
+        engine_.LinkState = StChipFailed;
     }
+}
+
+std::optional<ChipProgrammer::ChipIdBytes> ChipProgrammer::ReplyChipId() const
+{
+    // The length rule lets a reply with a non-zero status through at 17 bytes only.
+    if (link_.RxBuf[kReplyStatus] == 0) return std::nullopt;
+    ChipIdBytes id{};
+    std::copy_n(link_.RxBuf.begin() + kReplyChipId, kChipIdSize, id.begin());
+    return id;
 }
 
 void ChipProgrammer::TakeChipId()
 {
     engine_.LinkState = StHandshake;
     engine_.FailCount = 0;
-    // A reply that claims an ID but is too short to hold it carries no usable ID.
-    if (link_.RxBuf.size() < kHandshakeReplyWithId) return;
-    std::copy_n(link_.RxBuf.begin() + kReplyChipId, kChipIdSize, ChipID.begin());
+    ChipID = *ReplyChipId();
     if (!ChipIdChanged()) return;
-    engine_.LinkState = StEnterDownload;
+    StartBoard(ChipID);
     LogDownloading();
+}
+
+void ChipProgrammer::EvaluateBoardBeforeResume()
+{
+    engine_.FailCount = 0;
+    const std::optional<ChipIdBytes> id = ReplyChipId();
+    if (id) ChipID = *id;
+    if (id && id == boardId_) {
+        engine_.LinkState = StEnterDownload;
+        return;
+    }
+    // Another board, or one that cannot show that it is the same: it is burnt whole.
+    resumeAt_.reset();
+    StartBoard(id);
+    LogDownloading();
+}
+
+// Refusals count for one board across its restarts; another board starts with none.
+void ChipProgrammer::StartBoard(const std::optional<ChipIdBytes>& id)
+{
+    if (!burning_ || boardId_ != id) refusals_.NewBoard();
+    burning_ = true;
+    boardId_ = id;
+    engine_.LinkState = StEnterDownload;
 }
 
 void ChipProgrammer::LogDownloading()
@@ -275,7 +320,7 @@ void ChipProgrammer::TakeReplyWithoutId()
     if (NoIdCount > kRepliesWithoutIdToStart) {
         NoIdCount = 0;
         if (ChipStarted == 0) {
-            engine_.LinkState = StEnterDownload;
+            StartBoard(std::nullopt);
             // A board with an ID logs every start; one without logs its starts again.
             if (restarted_) LogDownloading();
         }
@@ -345,10 +390,17 @@ void ChipProgrammer::EraseWait()
     if (GoodReplyWithStatus0()) {
         engine_.FailCount = 0;
         engine_.LinkState = StWriteChunk;
+    } else if (Refused()) {
+        PageRefused(StErasePage);
     } else {
         engine_.LinkState = StErasePage;
     }
     CountDownloadEvaluation();
+}
+
+void ChipProgrammer::PageRefused(ChipState retry)
+{
+    engine_.LinkState = refusals_.Refused(PageAddr) ? StChipFailed : retry;
 }
 
 void ChipProgrammer::WriteChunk()
@@ -410,7 +462,7 @@ void ChipProgrammer::CloseWait()
     } else if (link_.LinkError != LinkOk) {
         Follow(check_.CloseFailed());
     } else {
-        engine_.LinkState = StClosePage;  // refused: nothing was carried out
+        PageRefused(StClosePage);  // nothing was carried out
     }
     CountDownloadEvaluation();
 }
@@ -473,6 +525,7 @@ void ChipProgrammer::Follow(PageCheck::Verdict verdict)
 
 void ChipProgrammer::PageDone()
 {
+    refusals_.PageFinished(PageAddr);
     if (closingLastPage_) {
         // Pages that "KeepInF" skips at the image's end count as finished too.
         if (ImageOffset < image_.ImageLen) ShowFraction(image_.ImageLen);
@@ -489,7 +542,8 @@ void ChipProgrammer::WritePageAgain()
     ImageOffset = pageStart_;
     if (closingLastPage_) {
         resumeAt_ = pageStart_;
-        engine_.LinkState = StEnterDownload;
+        engine_.FailCount = 0;
+        engine_.LinkState = StHandshake;
     } else {
         engine_.LinkState = StErasePage;
     }
@@ -514,8 +568,12 @@ void ChipProgrammer::ChipFailed()
 
 void ChipProgrammer::NextChipOrEnd()
 {
+    const bool stillOn = burning_;
+    burning_ = false;
     if (view_.AutoLoad()) {
-        LastChipID = ChipID;
+        // The next board differs from this one; after a board that was taken away any
+        // board comes next, even the same one.
+        if (stillOn) LastChipID = ChipID;
         view_.AppendLog(QStringLiteral(" Connecting the next chip..."));
         engine_.LinkState = StHandshake;
     } else {

@@ -62,8 +62,8 @@ public:
     // The Program button arms a run for whatever board is on the line: caption "Stop".
     void ArmRun();
     // Stop, closing the port, AutoDetect and Load File end the run: caption "Program",
-    // operation 0; with `forgetBoard` (all but Load File) the board on the line counts
-    // as not started.
+    // operation 0. `forgetBoard` (all but Load File) clears ChipStarted as the protocol's
+    // Stop does; nothing reads it before ArmRun clears it again for the next run.
     void CancelRun(bool forgetBoard);
 
     // True when ChipID differs from LastChipID in any of its 12 bytes.
@@ -85,8 +85,10 @@ public:
     int16_t BlockSize = 0;
 
 private:
+    using ChipIdBytes = std::array<uint8_t, 12>;
+
     void Idle();
-    // Resets everything a run keeps, when it starts.
+    // Resets what a run counts, when it starts.
     void StartRun();
     // Resets everything one board's download keeps, when it starts from the first page.
     void StartDownload();
@@ -95,6 +97,14 @@ private:
     void EvaluateHandshake();
     void TakeChipId();
     void TakeReplyWithoutId();
+    // The ID a good handshake reply carries; none for a reply with status 0.
+    std::optional<ChipIdBytes> ReplyChipId() const;
+    // Before the image's last page is written again: the board on the line must show
+    // that it is the board being burnt.
+    void EvaluateBoardBeforeResume();
+    // A download from the first page on the board that answered with `id` (none: the
+    // board shows no ID).
+    void StartBoard(const std::optional<ChipIdBytes>& id);
     void LogDownloading();
     void HandshakeTimeout();
     void StopCheck();
@@ -117,8 +127,10 @@ private:
     void Follow(PageCheck::Verdict verdict);
     void PageDone();
     // The page starts again from its erase. The image's last page was closed with the
-    // last-page flag, after which the board may have left download mode: it is asked
-    // to enter it again first.
+    // last-page flag, after which the board may have left download mode, or been taken
+    // away as the bar showed full: the board on the line is asked who it is, and only the
+    // board being burnt is asked to enter download mode again for that page; any other
+    // is burnt whole, and one that stays away is given up on that page.
     void WritePageAgain();
     // After a chip is done or given up: the next chip with "AutoLoad", else the end.
     void NextChipOrEnd();
@@ -126,8 +138,14 @@ private:
     bool ExchangeOver() const { return link_.LinkPhase == PhaseIdle; }
     bool GoodReply() const;
     bool GoodReplyWithStatus0() const { return GoodReply() && link_.RxBuf[2] == 0; }
+    // A good reply with a non-zero status.
+    bool Refused() const { return GoodReply() && link_.RxBuf[2] != 0; }
+    // The erase or close of the page in hand was refused: sent again from `retry`, or
+    // the board is given up on the page once it has refused it too often.
+    void PageRefused(ChipState retry);
     // After every evaluation of a download step, good or bad: the handshake restarts
-    // after 11 in a row without a good reply (10 after one).
+    // after 11 in a row without a good reply (10 after one). Not after one that gave the
+    // board up, nor after one that asks the board who it is.
     void CountDownloadEvaluation();
     // A failed or refused exchange, or a request that a late reply to the failed one
     // before it may have answered, makes the page suspect.
@@ -148,10 +166,17 @@ private:
     const image::ImageState& image_;
     ProgrammingView& view_;
     PageCheck check_;
+    PageRefusals refusals_;
+    // The board being burnt, from the start of its download until it is done, given up
+    // or gone, across restarts: its ID, none when it shows none.
+    bool burning_ = false;
+    std::optional<ChipIdBytes> boardId_;
     bool closingLastPage_ = false;  // the close in hand carries the last-page flag
     int32_t nextPage_ = 0;          // where the page after it starts, decided at its close
     int32_t pageStart_ = 0;         // image offset of the page's first byte
-    std::optional<int32_t> resumeAt_;  // download mode entered again to write this page
+    // The image's last page is to be written again from here, into the board being burnt
+    // only: it is asked who it is first.
+    std::optional<int32_t> resumeAt_;
     bool restarted_ = false;        // the handshake restarted in mid-run
     int32_t readBackPos_ = 0;       // page position of the next read-back
     int32_t readBackLen_ = 0;

@@ -90,7 +90,7 @@ bool ReplyLengthAllowed(const common::Bytes& request, const common::Bytes& reply
     const size_t n = reply.size();
     const uint8_t status = n > kReplyStatus ? reply[kReplyStatus] : 0;
     switch (CommandOf(request)) {
-    case CmdHandshake: return n == (status != 0 ? kHandshakeReplyWithId : kStatusReplySize);
+    case CmdHandshake: return n == kHandshakeReplyWithId || (status == 0 && n == kStatusReplySize);
     case CmdReadMemory:
         return n == ReadReplySize(request) || (status != 0 && (n == kStatusReplySize || n == kReadReplyWithoutData));
     case CmdQueryDisplay: return n == kQueryDisplayReplySize;

@@ -85,8 +85,9 @@ common::Bytes QueryDisplayBody();                                      // 01 FF 
 // length asked for and 10, FF 8, every other command 5.
 size_t LongestReplySize(const common::Bytes& body);
 
-// Whether a reply (CRC included) has a length its request's command allows: F1 5 bytes
-// with status 0 (no chip ID) and 17 with a non-zero status (the ID at bytes 3..14); F4
+// Whether a reply (CRC included) has a length its request's command allows: F1 17 bytes,
+// the chip ID at bytes 3..14 with a non-zero status, and with status 0 (no chip ID) 5 or
+// 17 bytes, as a loader with replies of one length sends it; F4
 // 10 + the length asked for, or, refusing the read with a non-zero status, 5 or 10; FF
 // 8; every other command 5. `request` is the frame sent, with or without its CRC.
 bool ReplyLengthAllowed(const common::Bytes& request, const common::Bytes& reply);

@@ -11,16 +11,22 @@
 //
 // A board is given up on a page that it shows not to hold what it is sent: a read-back
 // that still differs, or a chunk refused, in kMaxWrongWritings writings of that page.
-// Lost replies alone give a board up only after kMaxPageWritings writings of one page,
-// which a line that loses a few replies in a hundred never comes near.
+// Lost replies alone give a board up after kMaxPageWritings writings of one page. A board
+// that reads back is far from that bound on a line that loses a few replies in a hundred.
+// One that cannot read back is not: there a page counts as right only once a whole
+// writing of it goes without a failure, and in short frames a writing is many exchanges
+// (at frame 16 a page is 66), so on a line that loses 3 replies in a hundred such a board
+// is given up often.
 
 #include <cstdint>
+#include <map>
 
 namespace devlink {
 
 constexpr int kMaxWrongWritings = 3;
 constexpr int kMaxPageWritings = 24;
 constexpr int kUnansweredReadsToStopAsking = 3;
+constexpr int kMaxPageRefusals = 30;
 
 class PageCheck {
 public:
@@ -68,6 +74,25 @@ private:
     int writings_ = 1;
     int wrongWritings_ = 0;
     int failedReadsInARow_ = 0;
+};
+
+// A refused erase or close is the board's own word that it does not take the page, as a
+// refused chunk is. A board that keeps refusing one page, across the handshake restarts
+// that its refusals bring about, is given up on it at its kMaxPageRefusals-th refusal of
+// that page: with 10 evaluations to a restart, that is in its third download of the image.
+// A busy loader that refuses a page a few times and then takes it is burnt: a page that
+// is finished forgets its refusals. Lost replies are no refusals and do not count.
+class PageRefusals {
+public:
+    // Another board is being burnt.
+    void NewBoard() { refusals_.clear(); }
+    // The board refused the erase or close of the page at `pageAddr`; true when it is to
+    // be given up on that page.
+    bool Refused(int32_t pageAddr) { return ++refusals_[pageAddr] >= kMaxPageRefusals; }
+    void PageFinished(int32_t pageAddr) { refusals_.erase(pageAddr); }
+
+private:
+    std::map<int32_t, int> refusals_;  // page address: refusals since the page was last finished
 };
 
 }  // namespace devlink

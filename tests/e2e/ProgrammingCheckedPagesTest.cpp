@@ -1,7 +1,8 @@
 // Programming through the real window against the stand-in controller when replies are
-// lost: a stopped rewrite of the last page leaves nothing to the next board, lost
-// replies alone never give a healthy board up, and a board that does not hold what it
-// is sent gets the failure line, never the success line.
+// lost: a stopped rewrite of the last page leaves nothing to the next board, a board
+// swapped in while the last close's reply is lost is burnt whole, lost replies alone
+// never give a healthy board up, and a board that does not hold what it is sent gets the
+// failure line, never the success line.
 #include "ProgrammingWindowFixture.h"
 
 #include <csignal>
@@ -14,9 +15,9 @@ constexpr uint32_t kImageFlash = 0x08002000;
 
 class ProgrammingCheckedPages : public ProgrammingWindowFixture {};
 
-// The reply to the last page's close (A7) is lost: the page is written again, 03 first.
-// Stop in that second writing, another board, Program: the new board gets the whole
-// image from its first page.
+// The reply to the last page's close (A7) is lost: the board shows it is the one being
+// burnt, and the page is written again, 03 first. Stop while that 03 is on the line,
+// another board, Program: the new board gets the whole image from its first page.
 TEST_F(ProgrammingCheckedPages, StopDuringTheLastPagesSecondWritingLeavesNothingToTheNextBoard)
 {
     StartWindow({"--drop-reply", "09:3"});
@@ -25,7 +26,7 @@ TEST_F(ProgrammingCheckedPages, StopDuringTheLastPagesSecondWritingLeavesNothing
     LoadAndProgram(WriteImage("last.BIN", 3000));
     ASSERT_FALSE(HasFatalFailure());
     const auto inSecondWriting = [&] {
-        return state.engine.LinkState == devlink::StWriteWait &&
+        return state.engine.LinkState == devlink::StEnterWait && form->Link().LinkPhase != devlink::PhaseIdle &&
                Requests("03", devsim.RecordedRequests()).size() == 2;
     };
     ASSERT_TRUE(TickUntil(inSecondWriting, 1000)) << Log().toStdString();
@@ -42,6 +43,30 @@ TEST_F(ProgrammingCheckedPages, StopDuringTheLastPagesSecondWritingLeavesNothing
     EXPECT_TRUE(erases.first().startsWith("01 05 00 00 20 00 08 08"));
     EXPECT_EQ(devsim.Flash(kImageFlash, 3000), PreparedImage());
     EXPECT_EQ(Log().count(BurntText(1)), 1);
+}
+
+// The finished board is swapped for a blank one while the reply to its last close (A7)
+// is lost. The board now on the line answers with another ID: it is burnt whole, with
+// its own download line, and only it gets the success line.
+TEST_F(ProgrammingCheckedPages, ALostLastCloseAndASwappedBoardBurnTheNewBoardWhole)
+{
+    StartWindow({"--drop-reply", "09:3"});
+    ASSERT_FALSE(HasFatalFailure());
+    pacer->replyWaitMs = 300;
+    LoadAndProgram(WriteImage("swap.BIN", 3000));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(TickUntil([&] { return Requests("09", devsim.RecordedRequests()).size() == 3; }, 1000));
+    ASSERT_TRUE(devsim.Signal(SIGUSR2, "swapped"));
+    const qsizetype before = devsim.RecordedRequests().size();
+
+    ASSERT_TRUE(RunUntilBurnt(1)) << Log().toStdString();
+    const QStringList erases = Requests("05", devsim.RecordedRequests().mid(before));
+    ASSERT_EQ(erases.size(), 3) << erases.join('\n').toStdString();
+    EXPECT_TRUE(erases.first().startsWith("01 05 00 00 20 00 08 08"));
+    EXPECT_EQ(devsim.Flash(kImageFlash, 3000), PreparedImage());
+    EXPECT_EQ(Log().count(" Downloading the：1 (chip)"), 2) << Log().toStdString();
+    EXPECT_EQ(Log().count(" Has been successfully burning"), 1);
+    EXPECT_EQ(form->Command4->text(), "Program");
 }
 
 // A cell at 0x08002C05 keeps bit 7 at 1 where the image has 0. The reply to page 11's

@@ -98,7 +98,8 @@ TEST_F(LinkExchangeTest, JudgesEachReplyByLengthCrcAndEcho)
 // Every command's reply has the lengths the protocol gives it; a sound frame (valid CRC,
 // command echoed) one byte shorter or longer is a failed exchange. An F4 reply carries the
 // N bytes asked for after a 10-byte frame, or refuses the read with a non-zero status in
-// 5 or 10 bytes; an F1 reply carries the chip ID exactly when its status is not 0.
+// 5 or 10 bytes; an F1 reply with a non-zero status carries the chip ID in 17 bytes, and
+// one with status 0 (no ID) has 5 bytes or, from a loader whose replies have one length, 17.
 TEST_F(LinkExchangeTest, AReplyMustHaveALengthItsCommandAllows)
 {
     struct Case {
@@ -111,7 +112,7 @@ TEST_F(LinkExchangeTest, AReplyMustHaveALengthItsCommandAllows)
     };
     std::vector<Case> cases = {
         {"F0", LinkQueryBody(), kLinkQueryLimits, 0x02, {5}},
-        {"F1 without ID", HandshakeBody(), kHandshakeLimits, 0x00, {5}, {17}},
+        {"F1 without ID", HandshakeBody(), kHandshakeLimits, 0x00, {5, 17}},
         {"F1 with ID", HandshakeBody(), kHandshakeLimits, 0x01, {17}, {5}},
         {"03", EnterDownloadBody(), kEnterDownloadLimits, 0x00, {5}},
         {"05 refused", ErasePageBody(kFlashBase, 8), kErasePageLimits, 0x01, {5}},

@@ -48,42 +48,44 @@ void End(ProgrammingRig& rig, Ending ending)
     }
 }
 
-// The reply to the image's first last-page close is lost and the board falls silent
-// until the next one is put on, so that the last page is to be written again, 03 first.
-void SilenceFromTheLastClose(ProgrammingRig& rig, bool& silent)
+// The reply to the image's first last-page close is lost, so that the last page is to
+// be written again: the board is asked who it is, then 03.
+void LoseTheLastCloseReply(ProgrammingRig& rig)
 {
-    rig.port.answer = [&rig, &silent, closes = 0](const Bytes& frame) mutable -> std::optional<Bytes> {
-        if (frame[1] == CmdClosePage && frame[2] == devlink::kLastPageFlag && ++closes == 1) silent = true;
-        if (silent) return std::nullopt;
+    rig.port.answer = [&rig, closes = 0](const Bytes& frame) mutable -> std::optional<Bytes> {
+        if (frame[1] == CmdClosePage && frame[2] == devlink::kLastPageFlag && ++closes == 1) return std::nullopt;
         return rig.port.DefaultReply(frame);
     };
 }
 
-// Another board, blank, with another ID, on a line that answers again.
-void PutANewBoardOn(ProgrammingRig& rig, bool& silent)
+// Another board, blank, with another ID.
+void PutANewBoardOn(ProgrammingRig& rig)
 {
-    silent = false;
     rig.port.chip = testlink::ChipId{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
     rig.port.flash.assign(rig.port.flash.size(), 0xFF);
     rig.port.downloadMode = false;
 }
 
-bool EnterHeld(const ProgrammingRig& rig)
+// The handshake that asks who is on the line waits for a quiet line after the lost reply.
+bool AskingHeld(const ProgrammingRig& rig)
 {
-    return rig.state.LinkState == devlink::StEnterWait && rig.link.LinkPhase == devlink::PhaseQuietWait;
+    return rig.state.LinkState == devlink::StHandshakeWait && rig.link.LinkPhase == devlink::PhaseQuietWait &&
+           rig.Sent(CmdClosePage).size() == 3;
 }
 
+// The board showed it is the one being burnt; its 03 is on the line.
 bool EnterInFlight(const ProgrammingRig& rig)
 {
-    return rig.state.LinkState == devlink::StEnterWait && rig.link.LinkPhase == devlink::PhaseReceiving;
+    return rig.state.LinkState == devlink::StEnterWait && rig.link.LinkPhase == devlink::PhaseReceiving &&
+           rig.Sent(devlink::CmdEnterDownload).size() == 2;
 }
 
 struct EndOfRunCase {
     Ending ending;
-    bool enterHeld;  // the 03 still waits for a quiet line, else it is on the line
+    bool askingHeld;  // the handshake still waits for a quiet line, else the 03 is on the line
 };
 
-void PrintTo(const EndOfRunCase& c, std::ostream* os) { *os << Name(c.ending) << (c.enterHeld ? " held" : " in flight"); }
+void PrintTo(const EndOfRunCase& c, std::ostream* os) { *os << Name(c.ending) << (c.askingHeld ? " asking" : " entering"); }
 
 class ProgrammingAfterAnEndedRun : public ::testing::TestWithParam<EndOfRunCase> {};
 
@@ -94,14 +96,13 @@ TEST_P(ProgrammingAfterAnEndedRun, TheNextRunBurnsTheWholeImageFromItsFirstPage)
     for (const int length : {3000, 5000, 2000}) {
         SCOPED_TRACE(length);
         ProgrammingRig rig;
-        bool silent = false;
-        SilenceFromTheLastClose(rig, silent);
+        LoseTheLastCloseReply(rig);
         rig.Arm(3000);
-        const auto atEnding = [&] { return silent && (GetParam().enterHeld ? EnterHeld(rig) : EnterInFlight(rig)); };
+        const auto atEnding = [&] { return GetParam().askingHeld ? AskingHeld(rig) : EnterInFlight(rig); };
         ASSERT_TRUE(rig.RunUntil(atEnding, 5000));
         End(rig, GetParam().ending);
         rig.Ticks(100);
-        PutANewBoardOn(rig, silent);
+        PutANewBoardOn(rig);
         const size_t erasesBefore = rig.Sent(CmdErasePage).size();
         rig.Arm(length);
         ASSERT_TRUE(rig.RunUntil([&] { return rig.RunEnded(); }, 20000));
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndOfRunCase{Ending::CloseAndOpen, true}, EndOfRunCase{Ending::CloseAndOpen, false},
                       EndOfRunCase{Ending::NodeClickThenStop, true}, EndOfRunCase{Ending::NodeClickThenStop, false}),
     [](const ::testing::TestParamInfo<EndOfRunCase>& info) {
-        return std::string(Name(info.param.ending)) + (info.param.enterHeld ? "_EnterHeld" : "_EnterInFlight");
+        return std::string(Name(info.param.ending)) + (info.param.askingHeld ? "_AskingHeld" : "_EnterInFlight");
     });
 
 // Runs a 3000-byte image until the reply to the second erase is lost and the erase
@@ -157,8 +158,11 @@ TEST(ProgrammingEndedDuringAQuietWait, SendsNothingButPollsAfterwards)
              rig.port.open = true;
          }},
     };
+    // The wait lasts the erase's reply window, 20 ticks; far fewer than this.
+    constexpr int kTicksBound = 1000;
     for (const Click& click : clicks) {
-        for (int tick = 0;; ++tick) {
+        int tick = 0;
+        for (; tick < kTicksBound; ++tick) {
             SCOPED_TRACE(std::string(click.name) + " on tick " + std::to_string(tick));
             ProgrammingRig rig;
             ASSERT_TRUE(HoldAnErase(rig));
@@ -171,6 +175,7 @@ TEST(ProgrammingEndedDuringAQuietWait, SendsNothingButPollsAfterwards)
                 ASSERT_EQ(rig.port.written[i][1], CmdLinkQuery) << "frame " << i - sentBefore << " after the click";
             EXPECT_GT(rig.port.written.size(), sentBefore) << "polling goes on";
         }
+        EXPECT_LT(tick, kTicksBound) << click.name << ": the quiet wait never ended";
     }
 }
 
