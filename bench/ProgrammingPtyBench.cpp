@@ -16,11 +16,11 @@
 
 #include "SilentEngineView.h"
 #include "image/ImagePreparation.h"
-#include "link/ChipProgrammer.h"
-#include "link/Commands.h"
-#include "link/LineSettings.h"
-#include "link/LinkEngine.h"
-#include "link/QtSerialPort.h"
+#include "link/programming/ChipProgrammer.h"
+#include "link/exchange/Commands.h"
+#include "link/port/LineSettings.h"
+#include "link/engine/LinkEngine.h"
+#include "link/port/QtSerialPort.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // An engine view that shows nothing, for runs measured without a window.
 
-#include "link/EngineView.h"
+#include "link/engine/EngineView.h"
 
 class SilentEngineView : public devlink::EngineView {
 public:

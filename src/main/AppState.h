@@ -2,7 +2,7 @@
 // The program's state, one owner per subsystem, alive for the whole run.
 
 #include "image/ImageTypes.h"
-#include "link/EngineState.h"
+#include "link/engine/EngineState.h"
 #include "params/ParamTypes.h"
 #include "project/ProjectState.h"
 

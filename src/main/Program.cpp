@@ -5,7 +5,7 @@
 
 #include "common/DateText.h"
 #include "common/QtDialogs.h"
-#include "link/QtSerialPort.h"
+#include "link/port/QtSerialPort.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 // menu, views for the engine and programming, start-up and shutdown, wiring.
 
 #include "main/AppState.h"
-#include "link/EngineView.h"
-#include "link/ProgrammingView.h"
+#include "link/engine/EngineView.h"
+#include "link/programming/ProgrammingView.h"
 
 #include <QMainWindow>
 #include <QMargins>
@@ -44,7 +44,7 @@ class TreeCommands;
 }
 namespace devlink {
 class ChipProgrammer;
-class ProgramCommands;
+class ProgramButtons;
 class LinkEngine;
 class LinkExchange;
 class SerialPort;
@@ -251,7 +251,7 @@ private:
     std::unique_ptr<devlink::LinkExchange> link_;
     std::unique_ptr<devlink::LinkEngine> engine_;
     std::unique_ptr<devlink::ChipProgrammer> programmer_;
-    std::unique_ptr<devlink::ProgramCommands> programCommands_;
+    std::unique_ptr<devlink::ProgramButtons> programButtons_;
     std::unique_ptr<image::ImageFileCommands> imageFileCommands_;
     params::GridEditor* gridEditor_ = nullptr;
     project::NodePanel* nodePanel_ = nullptr;

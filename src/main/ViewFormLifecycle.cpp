@@ -9,8 +9,8 @@
 
 #include "common/DateText.h"
 #include "common/Dialogs.h"
-#include "link/LinkExchange.h"
-#include "link/SerialPort.h"
+#include "link/exchange/LinkExchange.h"
+#include "link/port/SerialPort.h"
 
 #include <QCloseEvent>
 #include <QTimer>

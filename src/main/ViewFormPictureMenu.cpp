@@ -7,7 +7,7 @@
 #include "main/WindowLook.h"
 
 #include "common/Dialogs.h"
-#include "link/SerialPort.h"
+#include "link/port/SerialPort.h"
 #include "params/SettingsBlock.h"
 #include "project/NodePanel.h"
 

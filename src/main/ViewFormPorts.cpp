@@ -5,9 +5,9 @@
 #include "main/StatusBar.h"
 
 #include "common/Dialogs.h"
-#include "link/LinkExchange.h"
-#include "link/PortSettings.h"
-#include "link/SerialPort.h"
+#include "link/exchange/LinkExchange.h"
+#include "link/port/PortOpening.h"
+#include "link/port/SerialPort.h"
 
 #include <QComboBox>
 #include <QPushButton>

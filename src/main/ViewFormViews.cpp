@@ -8,7 +8,7 @@
 
 #include "common/DateText.h"
 #include "image/BitInfForm.h"
-#include "link/ChipProgrammer.h"
+#include "link/programming/ChipProgrammer.h"
 #include "params/FlexGrid.h"
 #include "params/GridColors.h"
 #include "params/ParamDecoder.h"

@@ -6,11 +6,11 @@
 
 #include "common/DateText.h"
 #include "image/ImageFileCommands.h"
-#include "link/ChipProgrammer.h"
-#include "link/LinkEngine.h"
-#include "link/LinkExchange.h"
-#include "link/ProgramCommands.h"
-#include "link/SerialPort.h"
+#include "link/programming/ChipProgrammer.h"
+#include "link/engine/LinkEngine.h"
+#include "link/exchange/LinkExchange.h"
+#include "link/programming/ProgramButtons.h"
+#include "link/port/SerialPort.h"
 #include "params/FlexGrid.h"
 #include "params/GridEditor.h"
 #include "project/NodePanel.h"
@@ -57,10 +57,10 @@ void ViewForm::WireProgramming()
 {
     programmer_ = std::make_unique<devlink::ChipProgrammer>(state_.engine, *link_, state_.image, *this);
     engine_->SetProgramOperation(programmer_.get());
-    programCommands_ = std::make_unique<devlink::ProgramCommands>(
+    programButtons_ = std::make_unique<devlink::ProgramButtons>(
         state_.engine, *programmer_, state_.image, state_.params, MBMC_, *this, dialogs_, env_);
-    connect(Command3, &QPushButton::clicked, this, [this] { programCommands_->Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { programCommands_->Command4_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { programButtons_->Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { programButtons_->Command4_Click(); });
 }
 
 void ViewForm::WireGridEditor()

@@ -3,7 +3,7 @@
 // the setting block, the title) and carries setting data between nodes.
 
 #include "common/Dialogs.h"
-#include "link/EngineState.h"
+#include "link/engine/EngineState.h"
 #include "params/ParamTypes.h"
 #include "project/NodeData.h"
 #include "project/ProjectContext.h"

@@ -1,6 +1,6 @@
 #include "DevsimFixture.h"
 
-#include "link/PortSettings.h"
+#include "link/port/PortOpening.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,13 +3,13 @@
 // folder at it, and drives the link engine over the real serial port tick by tick.
 // devsim records every request it receives; the test reads them back as hex lines.
 
-#include "link/RecordingEngineView.h"
+#include "link/engine/RecordingEngineView.h"
 #include "support/TempFolder.h"
 
-#include "link/EngineState.h"
-#include "link/LinkEngine.h"
-#include "link/LinkExchange.h"
-#include "link/QtSerialPort.h"
+#include "link/engine/EngineState.h"
+#include "link/engine/LinkEngine.h"
+#include "link/exchange/LinkExchange.h"
+#include "link/port/QtSerialPort.h"
 #include "params/ParamTypes.h"
 
 #include <QProcess>

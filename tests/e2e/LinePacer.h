@@ -6,8 +6,8 @@
 // Every later tick follows after a short pause for trailing bytes, so the tick limits
 // decide what a lost or late reply means, and a slow machine only makes the test slower.
 
-#include "link/LinkExchange.h"
-#include "link/SerialPort.h"
+#include "link/exchange/LinkExchange.h"
+#include "link/port/SerialPort.h"
 
 #include <QTest>
 #include <functional>

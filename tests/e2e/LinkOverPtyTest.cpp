@@ -1,6 +1,6 @@
 #include "DevsimFixture.h"
 
-#include "link/Commands.h"
+#include "link/exchange/Commands.h"
 #include "params/SettingsBlock.h"
 
 

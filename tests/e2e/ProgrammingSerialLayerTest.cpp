@@ -4,7 +4,7 @@
 #include "DevsimFixture.h"
 #include "LinePacer.h"
 
-#include "link/Commands.h"
+#include "link/exchange/Commands.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "main/ViewForm.h"
 
 #include "common/DateText.h"
-#include "link/ChipProgrammer.h"
-#include "link/QtSerialPort.h"
+#include "link/programming/ChipProgrammer.h"
+#include "link/port/QtSerialPort.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 

@@ -6,7 +6,7 @@
 #include "main/ViewForm.h"
 
 #include "common/DateText.h"
-#include "link/QtSerialPort.h"
+#include "link/port/QtSerialPort.h"
 #include "params/FlexGrid.h"
 #include "params/SettingsBlock.h"
 #include "support/ScriptedDialogs.h"

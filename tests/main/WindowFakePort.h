@@ -3,7 +3,7 @@
 // properties set before opening are recorded in order, every frame written is kept, and
 // a responder may answer each frame like a controller.
 
-#include "link/SerialPort.h"
+#include "link/port/SerialPort.h"
 
 #include <QStringList>
 #include <functional>

@@ -4,7 +4,7 @@
 
 #include "main/StatusBar.h"
 
-#include "link/Commands.h"
+#include "link/exchange/Commands.h"
 #include "params/FlexGrid.h"
 #include "params/GridColors.h"
 #include "project/TreeView.h"

@@ -6,7 +6,7 @@
 
 #include "common/LittleEndian.h"
 #include "common/Crc16.h"
-#include "link/LinkExchange.h"
+#include "link/exchange/LinkExchange.h"
 #include "params/FlexGrid.h"
 #include "params/SettingsBlock.h"
 

@@ -5,7 +5,7 @@
 #include "main/ShapeControl.h"
 #include "main/StatusBar.h"
 
-#include "link/PortSettings.h"
+#include "link/port/PortOpening.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,7 +19,7 @@ namespace {
 using common::MsgButtons;
 using common::MsgIcon;
 
-TEST(PortSettingsTest, SettingsStringTakesTheParityLetterOfExactlyNoneOddEven)
+TEST(PortOpeningTest, SettingsStringTakesTheParityLetterOfExactlyNoneOddEven)
 {
     struct Case {
         const char* parity;
@@ -30,7 +30,7 @@ TEST(PortSettingsTest, SettingsStringTakesTheParityLetterOfExactlyNoneOddEven)
         EXPECT_EQ(devlink::SettingsString("57600", c.parity, "8", "1"), c.expected) << c.parity;
 }
 
-TEST(PortSettingsTest, PortNumberIsTheTextAfterTheThirdCharacter)
+TEST(PortOpeningTest, PortNumberIsTheTextAfterTheThirdCharacter)
 {
     EXPECT_EQ(devlink::PortNumberFromText("COM12"), 12);
     EXPECT_EQ(devlink::PortNumberFromText("XYZ4"), 4);

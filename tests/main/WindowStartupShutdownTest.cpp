@@ -8,7 +8,7 @@
 #include "main/ShapeControl.h"
 #include "main/StatusBar.h"
 
-#include "link/LinkExchange.h"
+#include "link/exchange/LinkExchange.h"
 #include "params/FlexGrid.h"
 #include "project/ProjectRecord.h"
 #include "project/TreeView.h"

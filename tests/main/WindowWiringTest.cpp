@@ -6,7 +6,7 @@
 #include "main/LogBox.h"
 #include "main/StatusBar.h"
 
-#include "link/LinkExchange.h"
+#include "link/exchange/LinkExchange.h"
 #include "params/FlexGrid.h"
 #include "project/TreeView.h"
 

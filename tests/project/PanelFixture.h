@@ -3,7 +3,7 @@
 
 #include "ProjectFixture.h"
 
-#include "link/EngineState.h"
+#include "link/engine/EngineState.h"
 #include "params/ParamTypes.h"
 #include "params/SettingsBlock.h"
 #include "project/NodePanel.h"

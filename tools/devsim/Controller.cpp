@@ -1,6 +1,6 @@
 #include "Controller.h"
 
-#include "link/Commands.h"
+#include "link/exchange/Commands.h"
 
 namespace devsim {
 

@@ -1,6 +1,6 @@
 #include "FrameAssembler.h"
 
-#include "link/Commands.h"
+#include "link/exchange/Commands.h"
 #include "common/Crc16.h"
 
 namespace devsim {

@@ -1,6 +1,6 @@
 #include "Options.h"
 
-#include "link/SerialPort.h"
+#include "link/port/SerialPort.h"
 
 #include <limits>
 #include <stdexcept>

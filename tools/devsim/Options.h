@@ -3,7 +3,7 @@
 
 #include "Controller.h"
 
-#include "link/LineSettings.h"
+#include "link/port/LineSettings.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 // one character time after the other.
 
 #include "common/LittleEndian.h"
-#include "link/LineSettings.h"
+#include "link/port/LineSettings.h"
 
 #include <chrono>
 #include <deque>

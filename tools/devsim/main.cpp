@@ -10,7 +10,7 @@
 #include "PacedLine.h"
 #include "PseudoTerminal.h"
 
-#include "link/Commands.h"
+#include "link/exchange/Commands.h"
 #include "common/Crc16.h"
 
 #include <algorithm>
