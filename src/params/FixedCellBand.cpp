@@ -44,20 +44,19 @@ void FixedCellBand::paintEvent(QPaintEvent* event)
     painter.fillRect(exposed, grid_->palette().brush(QPalette::Base));
     const QHeaderView& rows = *grid_->verticalHeader();
     const QHeaderView& cols = *grid_->horizontalHeader();
+    const auto paint = [&](int row, int col, int x, int y) {
+        grid_->PaintFixedCell(painter, {x, y, cols.sectionSize(col), rows.sectionSize(row)}, row, col);
+    };
     if (orientation() == Qt::Horizontal) {
         const SectionSpan span = SectionsIn(*this, exposed.left(), exposed.right(), grid_->FixedCols());
         for (int c = span.first; c <= span.last; ++c)
             for (int r = 0; r < grid_->FixedRows(); ++r)
-                grid_->PaintFixedCell(painter, {sectionViewportPosition(c), rows.sectionPosition(r), sectionSize(c),
-                                                rows.sectionSize(r)},
-                                      r, c);
+                paint(r, c, sectionViewportPosition(c), rows.sectionPosition(r));
     } else {
         const SectionSpan span = SectionsIn(*this, exposed.top(), exposed.bottom(), grid_->FixedRows());
         for (int r = span.first; r <= span.last; ++r)
             for (int c = 0; c < grid_->FixedCols(); ++c)
-                grid_->PaintFixedCell(painter, {cols.sectionPosition(c), sectionViewportPosition(r), cols.sectionSize(c),
-                                                sectionSize(r)},
-                                      r, c);
+                paint(r, c, cols.sectionPosition(c), sectionViewportPosition(r));
     }
 }
 

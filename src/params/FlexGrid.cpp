@@ -467,8 +467,8 @@ void FlexGrid::KeepFixedCellsOutOfTheViewport()
 {
     // A scroll bar's value is the first row (column) the viewport shows; the fixed ones
     // are drawn in the bands beside it, so the viewport starts after them.
-    for (const auto& [bar, fixed] : {std::pair{verticalScrollBar(), fixedRows_}, std::pair{horizontalScrollBar(), fixedCols_}})
-        bar->setRange(fixed, std::max(fixed, bar->maximum()));
+    const std::pair<QScrollBar*, int> bars[] = {{verticalScrollBar(), fixedRows_}, {horizontalScrollBar(), fixedCols_}};
+    for (const auto& [bar, fixed] : bars) bar->setRange(fixed, std::max(fixed, bar->maximum()));
     ShowFromScrollBars();
     corner_->setGeometry(contentsRect().x(), contentsRect().y(), FixedColsExtent(), FixedRowsExtent());
     corner_->setVisible(fixedRows_ > 0 && fixedCols_ > 0);

@@ -18,8 +18,8 @@ namespace {
 void WriteFortyFiveRowTable(const testsupport::TempFolder& folder, const QString& name)
 {
     QStringList lines{"1\\/96", "500\\/2600\\/700\\/1500",
-                      "序号><4><0><12632256><330><9\\/参数名称><4><0><12632256><330><9\\/单位><4><0><12632256><330><9\\/"
-                      "设定值><4><0><12632256><330><9"};
+                      "序号><4><0><12632256><330><9\\/参数名称><4><0><12632256><330><9\\/"
+                      "单位><4><0><12632256><330><9\\/设定值><4><0><12632256><330><9"};
     for (int r = 1; r < 45; ++r)
         lines << QString("x><4><0><16777215><300><9\\/P%1><1><0><16777215><300><9\\/-><4><0><16777215><300><9\\/><4>"
                          "<0><16777215><300><9\\/List:><%2><1><0><0><0><0><1><0||200><")
@@ -82,9 +82,10 @@ void ExpectNoPieces(QWidget& client)
     for (QWidget* control : client.findChildren<QWidget*>()) {
         if (!control->isVisible() || control->isWindow()) continue;
         bool maskedOff = false;
-        for (QWidget* w = control; w != &client; w = w->parentWidget()) maskedOff |= mainwin::WholeControls::IsMaskedOff(*w);
+        for (QWidget* w = control; w != &client; w = w->parentWidget())
+            maskedOff |= mainwin::WholeControls::IsMaskedOff(*w);
         if (maskedOff) continue;
-        SCOPED_TRACE(control->objectName().toStdString() + " in " + control->parentWidget()->objectName().toStdString());
+        SCOPED_TRACE((control->objectName() + " in " + control->parentWidget()->objectName()).toStdString());
         const QRect place = control->geometry();
         const bool outside = place.left() > client.rect().right() || place.top() > client.rect().bottom();
         if (control->parentWidget() == &client) {

@@ -285,10 +285,18 @@ TEST_F(FortyFiveRows, TheHeaderRowStaysInViewAndNoKeyMakesAFixedCellCurrent)
         Qt::KeyboardModifiers modifiers;
         const char* current;
     } steps[] = {
-        {Qt::Key_End, Qt::ControlModifier, "44,3"}, {Qt::Key_PageUp, {}, nullptr}, {Qt::Key_PageUp, {}, nullptr},
-        {Qt::Key_PageUp, {}, nullptr},              {Qt::Key_PageUp, {}, "1,3"},                {Qt::Key_Up, {}, "1,3"},       {Qt::Key_Left, {}, "1,2"},
-        {Qt::Key_Left, {}, "1,1"},                  {Qt::Key_Left, {}, "1,1"},     {Qt::Key_Home, {}, "1,1"},
-        {Qt::Key_End, Qt::ControlModifier, "44,3"}, {Qt::Key_Home, Qt::ControlModifier, "1,1"},
+        {Qt::Key_End, Qt::ControlModifier, "44,3"},
+        {Qt::Key_PageUp, {}, nullptr},
+        {Qt::Key_PageUp, {}, nullptr},
+        {Qt::Key_PageUp, {}, nullptr},
+        {Qt::Key_PageUp, {}, "1,3"},
+        {Qt::Key_Up, {}, "1,3"},
+        {Qt::Key_Left, {}, "1,2"},
+        {Qt::Key_Left, {}, "1,1"},
+        {Qt::Key_Left, {}, "1,1"},
+        {Qt::Key_Home, {}, "1,1"},
+        {Qt::Key_End, Qt::ControlModifier, "44,3"},
+        {Qt::Key_Home, Qt::ControlModifier, "1,1"},
     };
     for (const auto& step : steps) {
         QTest::keyClick(grid, step.key, step.modifiers);
