@@ -53,6 +53,7 @@ class SerialPort;
 namespace mainwin {
 
 class DisabledTipFilter;
+class WholeControls;
 class HintFilter;
 class LogBox;
 class ShapeControl;
@@ -247,6 +248,7 @@ private:
     devlink::SerialPort& MBMC_;
     HintFilter* hints_ = nullptr;
     DisabledTipFilter* disabledTips_ = nullptr;
+    WholeControls* wholeControls_ = nullptr;
     QObject* pictureMouse_ = nullptr;
     std::unique_ptr<devlink::LinkExchange> link_;
     std::unique_ptr<devlink::LinkEngine> engine_;

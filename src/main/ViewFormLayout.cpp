@@ -10,6 +10,7 @@
 #include "main/PictureIcons.h"
 #include "main/ShapeControl.h"
 #include "main/StatusBar.h"
+#include "main/WholeControls.h"
 #include "main/WindowLook.h"
 
 #include "params/FlexGrid.h"
@@ -128,6 +129,7 @@ void ViewForm::BuildLayout()
     disabledTips_ = new DisabledTipFilter(this);
     disabledTips_->WatchAll(*this);
     FitCaptions();
+    wholeControls_ = new WholeControls(*client);
 }
 
 void ViewForm::FitCaptions()
@@ -265,6 +267,9 @@ void ViewForm::BuildProjectArea(QWidget* client)
     auto* scratch = Place(new QPlainTextEdit(client), QStringLiteral("NotesTxt_0"),
                           TwipsRect(2280, 3120, 6960, 5460));
     scratch->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // It holds nothing the user sees and lies behind the grids, whose top it overtops:
+    // shown, its top edge and scroll arrow would stand above them.
+    scratch->setVisible(false);
     NotesTxt[0] = scratch;
 
     TreeView = Place(new project::TreeView(client), QStringLiteral("TreeView"), TwipsRect(13500, 0, 5055, 6150));

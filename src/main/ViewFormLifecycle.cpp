@@ -5,6 +5,7 @@
 #include "main/LogBox.h"
 #include "main/PinnedSize.h"
 #include "main/ShapeControl.h"
+#include "main/WholeControls.h"
 #include "main/WindowLook.h"
 
 #include "common/DateText.h"
@@ -143,6 +144,8 @@ QMargins ViewForm::WindowFrame() const
 
 void ViewForm::Form_Resize()
 {
+    if (wholeControls_ && !(windowState() & Qt::WindowMinimized))
+        wholeControls_->SetPinned(!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)));
     if (resizing_) return;
     const auto client = PinnedClientSize(windowState(), frameMargins());
     if (!client || size() == *client) return;

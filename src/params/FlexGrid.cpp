@@ -1,13 +1,16 @@
 #include "params/FlexGrid.h"
 
 #include "common/Numbers.h"
+#include "params/FixedCellBand.h"
 #include "params/FlexCellDelegate.h"
 #include "params/GridColors.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -46,18 +49,6 @@ int ShiftMask(Qt::KeyboardModifiers modifiers)
     return mask;
 }
 
-// The grid's row and column headers are never shown, so they have nothing to repaint
-// when the current cell moves. Qt's header would still look up the position of the
-// old and new section, and after a row was added or resized that walks every row:
-// a table that fills row after row would grow slower with each row.
-class HiddenHeader : public QHeaderView {
-public:
-    using QHeaderView::QHeaderView;
-
-protected:
-    void currentChanged(const QModelIndex&, const QModelIndex&) override {}
-};
-
 }  // namespace
 
 Qt::Alignment QtAlignmentOf(int code, const QString& text)
@@ -72,10 +63,18 @@ Qt::Alignment QtAlignmentOf(int code, const QString& text)
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(2, 2, parent)
 {
-    setHorizontalHeader(new HiddenHeader(Qt::Horizontal, this));
-    setVerticalHeader(new HiddenHeader(Qt::Vertical, this));
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
+    setHorizontalHeader(new FixedCellBand(Qt::Horizontal, this));
+    setVerticalHeader(new FixedCellBand(Qt::Vertical, this));
+    corner_ = new FixedCellCorner(this);
+    for (QWidget* fixedCells : {horizontalHeader()->viewport(), verticalHeader()->viewport(),
+                                static_cast<QWidget*>(corner_)}) {
+        fixedCells->installEventFilter(this);
+        fixedCells->setMouseTracking(true);
+    }
+    // Scrolled a whole row or column at a time: the first scrolled cell lies right
+    // against the fixed ones.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultSectionSize(kDefaultColWidthPixels);
@@ -86,12 +85,15 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(2, 2, parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setWordWrap(false);
     setTabKeyNavigation(false);  // Tab moves the focus on to the next control
+    setCornerButtonEnabled(false);
     setFont(GridFont());
     setItemDelegate(new FlexCellDelegate(this));
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::Scroll);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::Scroll);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::ScrollBarMoved);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::ScrollBarMoved);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &FlexGrid::RepaintFixedCellsIn);
+    ShowFixedBands();
     setCurrentCell(fixedRows_, fixedCols_);
 }
 
@@ -102,7 +104,10 @@ bool FlexGrid::SetRows(int rows)
     // a table that adds its rows one at a time stays linear in its row count.
     if (rows < rowCount()) ForgetMeasuresFrom(rowHeights_, rows);
     setRowCount(rows);
-    if (fixedRows_ > rows) fixedRows_ = rows;
+    if (fixedRows_ > rows) {
+        fixedRows_ = rows;
+        ShowFixedBands();
+    }
     return true;
 }
 
@@ -111,7 +116,10 @@ bool FlexGrid::SetCols(int cols)
     if (cols < 0) return false;
     if (cols < columnCount()) ForgetMeasuresFrom(colWidths_, cols);
     setColumnCount(cols);
-    if (fixedCols_ > cols) fixedCols_ = cols;
+    if (fixedCols_ > cols) {
+        fixedCols_ = cols;
+        ShowFixedBands();
+    }
     return true;
 }
 
@@ -119,7 +127,7 @@ bool FlexGrid::SetFixedRows(int rows)
 {
     if (rows < 0 || rows > rowCount()) return false;
     fixedRows_ = rows;
-    viewport()->update();
+    ShowFixedBands();
     return true;
 }
 
@@ -127,7 +135,7 @@ bool FlexGrid::SetFixedCols(int cols)
 {
     if (cols < 0 || cols > columnCount()) return false;
     fixedCols_ = cols;
-    viewport()->update();
+    ShowFixedBands();
     return true;
 }
 
@@ -218,6 +226,7 @@ bool FlexGrid::SetColWidth(int col, int twips)
     } else {
         setColumnWidth(col, colWidths_[col].Remember(twips));
     }
+    if (col < fixedCols_) updateGeometries();
     return true;
 }
 
@@ -236,6 +245,7 @@ bool FlexGrid::SetRowHeight(int row, int twips)
     } else {
         setRowHeight(row, rowHeights_[row].Remember(twips));
     }
+    if (row < fixedRows_) updateGeometries();
     return true;
 }
 
@@ -315,11 +325,13 @@ bool FlexGrid::SetCellFontSize(float points)
 
 int FlexGrid::ColPos(int col) const
 {
+    if (col < fixedCols_) return PixelsToTwips(contentsRect().x() + horizontalHeader()->sectionPosition(col));
     return PixelsToTwips(viewport()->geometry().x() + columnViewportPosition(col));
 }
 
 int FlexGrid::RowPos(int row) const
 {
+    if (row < fixedRows_) return PixelsToTwips(contentsRect().y() + verticalHeader()->sectionPosition(row));
     return PixelsToTwips(viewport()->geometry().y() + rowViewportPosition(row));
 }
 
@@ -369,8 +381,13 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void FlexGrid::mouseMoveEvent(QMouseEvent* event)
 {
     QTableWidget::mouseMoveEvent(event);
-    const QPoint inGrid = viewport()->mapTo(this, event->position().toPoint());
-    emit MouseMove(ButtonMask(event->buttons()), ShiftMask(event->modifiers()), PixelsToTwips(inGrid.x()),
+    EmitMouseMove(*viewport(), *event);
+}
+
+void FlexGrid::EmitMouseMove(const QWidget& over, const QMouseEvent& event)
+{
+    const QPoint inGrid = over.mapTo(this, event.position().toPoint());
+    emit MouseMove(ButtonMask(event.buttons()), ShiftMask(event.modifiers()), PixelsToTwips(inGrid.x()),
                    PixelsToTwips(inGrid.y()));
 }
 
@@ -391,6 +408,154 @@ void FlexGrid::wheelEvent(QWheelEvent* event)
     // The grid does not scroll by the wheel itself; the event goes on to the window,
     // which may turn it into page keys.
     event->ignore();
+}
+
+int FlexGrid::FixedRowsExtent() const
+{
+    int extent = 0;
+    for (int r = 0; r < fixedRows_; ++r) extent += rowHeight(r);
+    return extent;
+}
+
+int FlexGrid::FixedColsExtent() const
+{
+    int extent = 0;
+    for (int c = 0; c < fixedCols_; ++c) extent += columnWidth(c);
+    return extent;
+}
+
+void FlexGrid::PaintFixedCell(QPainter& painter, const QRect& cell, int row, int col) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = cell.adjusted(0, 0, -1, -1);  // the grid lines take the right and bottom pixel
+    option.state &= ~QStyle::State_HasFocus;
+    itemDelegate()->paint(&painter, option, model()->index(row, col));
+    const int gridLineColor = style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this);
+    painter.save();
+    painter.setPen(QColor::fromRgba(static_cast<QRgb>(gridLineColor)));
+    painter.drawLine(cell.topRight(), cell.bottomRight());
+    painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+    painter.restore();
+}
+
+void FlexGrid::ShowFixedBands()
+{
+    horizontalHeader()->setVisible(fixedRows_ > 0);
+    verticalHeader()->setVisible(fixedCols_ > 0);
+    updateGeometries();
+    viewport()->update();
+}
+
+void FlexGrid::updateGeometries()
+{
+    const int top = verticalScrollBar()->value();
+    const int left = horizontalScrollBar()->value();
+    {
+        const QScopedValueRollback settling(settlingScrollBars_, true);
+        QTableWidget::updateGeometries();
+        KeepFixedCellsOutOfTheViewport();
+    }
+    // A scroll bar that had to give way to a new size scrolled the cells.
+    if (settlingScrollBars_) return;
+    if ((top >= fixedRows_ && top != verticalScrollBar()->value()) ||
+        (left >= fixedCols_ && left != horizontalScrollBar()->value()))
+        emit Scroll();
+}
+
+void FlexGrid::KeepFixedCellsOutOfTheViewport()
+{
+    // A scroll bar's value is the first row (column) the viewport shows; the fixed ones
+    // are drawn in the bands beside it, so the viewport starts after them.
+    const std::pair<QScrollBar*, int> bars[] = {{verticalScrollBar(), fixedRows_}, {horizontalScrollBar(), fixedCols_}};
+    for (const auto& [bar, fixed] : bars) bar->setRange(fixed, std::max(fixed, bar->maximum()));
+    ShowFromScrollBars();
+    corner_->setGeometry(contentsRect().x(), contentsRect().y(), FixedColsExtent(), FixedRowsExtent());
+    corner_->setVisible(fixedRows_ > 0 && fixedCols_ > 0);
+    corner_->raise();
+}
+
+void FlexGrid::ShowFromScrollBars()
+{
+    // Qt shows a table from its first row again when every row fits, and aligns the last
+    // row with the bottom when scrolled to the end; either would bring the fixed rows
+    // into the viewport. Here the first row shown is always the scroll bar's value.
+    const bool moved = ShowFrom(*verticalHeader(), verticalScrollBar()->value(), fixedRows_);
+    if (ShowFrom(*horizontalHeader(), horizontalScrollBar()->value(), fixedCols_) || moved) viewport()->update();
+}
+
+bool FlexGrid::ShowFrom(QHeaderView& header, int first, int fixed)
+{
+    const auto start = [&header](int section) {
+        return section < header.count() ? header.sectionPosition(section) : header.length();
+    };
+    const int offset = start(std::max(first, fixed));
+    if (header.offset() == offset) return false;
+    header.setOffset(offset);
+    return true;
+}
+
+void FlexGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    ShowFromScrollBars();
+}
+
+void FlexGrid::ScrollBarMoved()
+{
+    if (!settlingScrollBars_) emit Scroll();
+}
+
+QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex to = QTableWidget::moveCursor(action, modifiers);
+    if (!to.isValid()) return to;
+    if (rowCount() <= fixedRows_ || columnCount() <= fixedCols_) return currentIndex();  // no cell to move to
+    return model()->index(std::max(to.row(), fixedRows_), std::max(to.column(), fixedCols_));
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool onFixedCells = watched == corner_ || watched == horizontalHeader()->viewport() ||
+                              watched == verticalHeader()->viewport();
+    if (onFixedCells && HandleFixedCellMouse(*static_cast<QWidget*>(watched), *event)) return true;
+    return QTableWidget::eventFilter(watched, event);
+}
+
+bool FlexGrid::HandleFixedCellMouse(const QWidget& over, QEvent& event)
+{
+    // A click on a fixed cell is a click on the grid, but leaves the current cell where
+    // it is; a double-click there raises no DblClick, which would act on that cell.
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
+        clickPending_ = true;
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (clickPending_) {
+            clickPending_ = false;
+            emit Click();
+        }
+        return true;
+    case QEvent::MouseButtonDblClick:
+        clickPending_ = false;
+        return true;
+    case QEvent::MouseMove:
+        EmitMouseMove(over, static_cast<const QMouseEvent&>(event));
+        return true;
+    case QEvent::Wheel:
+        event.ignore();  // on to the window, as from the other cells
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FlexGrid::RepaintFixedCellsIn(const QModelIndex& topLeft, const QModelIndex& /*bottomRight*/)
+{
+    if (topLeft.row() < fixedRows_) horizontalHeader()->viewport()->update();
+    if (topLeft.column() < fixedCols_) verticalHeader()->viewport()->update();
+    if (topLeft.row() < fixedRows_ || topLeft.column() < fixedCols_) corner_->update();
 }
 
 }  // namespace params

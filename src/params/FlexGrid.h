@@ -3,6 +3,10 @@
 // and columns at the top and left, and a current cell that the cell-format properties
 // act on. Measures are in twips, colours RGB Longs (see GridColors.h).
 //
+// The fixed rows and columns stay in view while the other cells scroll, and neither the
+// keys nor the mouse make a fixed cell current; code may still make any cell current.
+// Rows and columns keep their numbers: row 0 is the first fixed row.
+//
 // A QTableWidget subclass rather than a wrapper: the grid raises its events from its own
 // mouse, focus and wheel handlers, and the window places, shows and raises it like any
 // other widget. While hidden it changes its cells without QTableWidget's change signals.
@@ -35,6 +39,8 @@ Qt::Alignment QtAlignmentOf(int code, const QString& text);
 // Mouse button and shift-key masks of the MouseMove event.
 enum FlexMouseButton { flexLeftButton = 1, flexRightButton = 2, flexMiddleButton = 4 };
 enum FlexShiftMask { flexShiftMask = 1, flexCtrlMask = 2, flexAltMask = 4 };
+
+class FixedCellCorner;
 
 class FlexGrid : public QTableWidget {
     Q_OBJECT
@@ -114,6 +120,12 @@ public:
 
     bool IsFixedCell(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
 
+    // Height of the fixed rows and width of the fixed columns, in pixels.
+    int FixedRowsExtent() const;
+    int FixedColsExtent() const;
+    // Draws one fixed cell into `cell` of a fixed band or the corner, grid lines included.
+    void PaintFixedCell(QPainter& painter, const QRect& cell, int row, int col) const;
+
 signals:
     void Click();
     void DblClick();
@@ -130,8 +142,22 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyboardSearch(const QString&) override {}
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void ShowFixedBands();
+    void KeepFixedCellsOutOfTheViewport();
+    void ShowFromScrollBars();
+    static bool ShowFrom(QHeaderView& header, int first, int fixed);
+    bool HandleFixedCellMouse(const QWidget& over, QEvent& event);
+    void EmitMouseMove(const QWidget& over, const QMouseEvent& event);
+    void RepaintFixedCellsIn(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void ScrollBarMoved();
+
     bool IsCell(int row, int col) const;
     void MoveCurrentCell(int row, int col);
     QTableWidgetItem* CellItem(int row, int col);
@@ -151,6 +177,10 @@ private:
     int fixedRows_ = 1;
     int fixedCols_ = 1;
     bool clickPending_ = false;
+    // Set while the grid lays out its scroll bars, whose values may pass through the
+    // fixed rows' and columns' numbers on the way: no Scroll event for those.
+    bool settlingScrollBars_ = false;
+    FixedCellCorner* corner_ = nullptr;
     TwipsMeasure left_, top_, width_, height_;
     QHash<int, TwipsMeasure> colWidths_;
     QHash<int, TwipsMeasure> rowHeights_;

@@ -1,6 +1,8 @@
 #include "params/FlexGrid.h"
 #include "params/GridColors.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -244,4 +246,103 @@ TEST_F(ShownGrid, PageDownMovesTheCurrentCellByAPage)
     QTest::keyClick(grid, Qt::Key_PageDown);
     EXPECT_GT(grid->Row(), 5);
     EXPECT_EQ(grid->Col(), 3);
+}
+
+namespace {
+
+// A 45-row grid with a header row, as the setting table fills it.
+struct FortyFiveRows : ShownGrid {
+    void SetUp() override
+    {
+        ShownGrid::SetUp();
+        grid->SetRows(45);
+        const QStringList titles{"No.", "Name", "Unit", "Value"};
+        for (int c = 0; c < 4; ++c) grid->SetTextMatrix(0, c, titles[c]);
+        for (int r = 1; r < 45; ++r) grid->SetTextMatrix(r, 0, QString::number(r));
+        grid->SetRow(0);
+        grid->SetCol(3);
+        grid->SetCellBackColor(RGB(0, 200, 0));
+        QApplication::processEvents();
+    }
+    // The colour shown at the top left of the header cell of column 3, in the grid as drawn.
+    QColor HeaderCellColour() const
+    {
+        const QPoint at(params::TwipsToPixels(grid->ColPos(3)) + 2, params::TwipsToPixels(grid->RowPos(0)) + 2);
+        return grid->grab().toImage().pixelColor(at);
+    }
+    QString Current() const { return QString("%1,%2").arg(grid->Row()).arg(grid->Col()); }
+};
+
+}  // namespace
+
+TEST_F(FortyFiveRows, TheHeaderRowStaysInViewAndNoKeyMakesAFixedCellCurrent)
+{
+    const int headerTop = grid->RowPos(0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(2, 3));
+    ASSERT_EQ(Current().toStdString(), "2,3");
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* current;
+    } steps[] = {
+        {Qt::Key_End, Qt::ControlModifier, "44,3"},
+        {Qt::Key_PageUp, {}, nullptr},
+        {Qt::Key_PageUp, {}, nullptr},
+        {Qt::Key_PageUp, {}, nullptr},
+        {Qt::Key_PageUp, {}, "1,3"},
+        {Qt::Key_Up, {}, "1,3"},
+        {Qt::Key_Left, {}, "1,2"},
+        {Qt::Key_Left, {}, "1,1"},
+        {Qt::Key_Left, {}, "1,1"},
+        {Qt::Key_Home, {}, "1,1"},
+        {Qt::Key_End, Qt::ControlModifier, "44,3"},
+        {Qt::Key_Home, Qt::ControlModifier, "1,1"},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(grid, step.key, step.modifiers);
+        SCOPED_TRACE(QTest::toString(QKeySequence(step.key | step.modifiers)));
+        EXPECT_FALSE(grid->IsFixedCell(grid->Row(), grid->Col())) << Current().toStdString();
+        if (step.current) EXPECT_EQ(Current().toStdString(), step.current);
+        EXPECT_EQ(grid->RowPos(0), headerTop);
+        // The first row in the viewport lies right below the header row.
+        EXPECT_EQ(grid->RowPos(grid->verticalScrollBar()->value()), headerTop + grid->RowHeight(0));
+        EXPECT_EQ(HeaderCellColour(), QColor(0, 200, 0));
+    }
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_GT(grid->verticalScrollBar()->value(), 1);  // the data did scroll
+    EXPECT_EQ(grid->TextMatrix(0, 3), "Value");
+    EXPECT_EQ(grid->TextMatrix(44, 0), "44");
+}
+
+TEST_F(FortyFiveRows, AClickOnAFixedCellIsAClickThatLeavesTheCurrentCell)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(3, 2));
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QSignalSpy clicks(grid, &FlexGrid::Click);
+    QSignalSpy doubleClicks(grid, &FlexGrid::DblClick);
+    QSignalSpy moves(grid, &FlexGrid::MouseMove);
+    const auto inWindow = [this](int row, int col) {
+        return QPoint(params::TwipsToPixels(grid->Left() + grid->ColPos(col)) + 5,
+                      params::TwipsToPixels(grid->Top() + grid->RowPos(row)) + 5);
+    };
+    for (const QPoint at : {inWindow(0, 3), inWindow(0, 0), inWindow(44, 0)}) {
+        QTest::mouseMove(host.windowHandle(), at);
+        QTest::mouseDClick(host.windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(Current().toStdString(), "44,3");
+    }
+    EXPECT_EQ(clicks.count(), 3);
+    EXPECT_EQ(doubleClicks.count(), 0);
+    ASSERT_GE(moves.count(), 1);
+    EXPECT_EQ(params::TwipsToPixels(moves.last().at(3).toInt()), inWindow(44, 0).y() - grid->y());
+    EXPECT_EQ(grid->ColPos(1) - grid->ColPos(0), 900);
+}
+
+TEST_F(FortyFiveRows, ATableThatFitsStillShowsItsFirstDataRowBelowTheHeader)
+{
+    grid->SetRows(5);
+    for (int round = 0; round < 5; ++round) QApplication::processEvents();  // the delayed layout, then its scroll bars
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    EXPECT_EQ(grid->RowPos(1), grid->RowPos(0) + grid->RowHeight(0));
+    EXPECT_EQ(grid->indexAt(QPoint(5, 2)).row(), 1);
+    EXPECT_EQ(HeaderCellColour(), QColor(0, 200, 0));
 }

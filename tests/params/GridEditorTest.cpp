@@ -98,9 +98,11 @@ struct Editing : ::testing::Test {
         ASSERT_TRUE(host.isActiveWindow());
     }
 
+    // Found by the grid's own positions, which also place the fixed cells.
     QPoint CellCentre(FlexGrid* g, int row, int col) const
     {
-        return g->viewport()->mapTo(&host, g->visualRect(g->model()->index(row, col)).center());
+        return QPoint(TwipsToPixels(g->Left() + g->ColPos(col)) + g->columnWidth(col) / 2,
+                      TwipsToPixels(g->Top() + g->RowPos(row)) + g->rowHeight(row) / 2);
     }
 
     QRect CellRectInHost(int row, int col) const
@@ -143,8 +145,9 @@ struct Editing : ::testing::Test {
 
 TEST_F(Editing, DoubleClickOpensOnlyOnAValueCellOfTheSettingGrid)
 {
-    DoubleClick(grid, 0, 3);
-    EXPECT_EQ(grid->Row(), 0);
+    DoubleClick(grid, 0, 3);  // the fixed row: its cells never become current
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_FALSE(editor->isVisible());
     DoubleClick(grid, 1, 2);
     EXPECT_EQ(grid->Col(), 2);
     displayGrid->raise();
