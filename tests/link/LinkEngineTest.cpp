@@ -256,13 +256,14 @@ TEST_F(LinkEngineTest, ARequestDroppedWhileHeldShowsItsFailureAndTheNextKeepsThe
 TEST_F(LinkEngineTest, RequestingTheRunningOperationAgainChangesNothing)
 {
     params.SetData = GoodBlock(0x11);
-    AnswerWith([](uint8_t cmd) { return Reply(cmd, 0); });
     state.Request(OpUpdateSettings);
     engine.Tick();
     state.Request(OpUpdateSettings);
     engine.Tick();
     state.Request(OpUpdateSettings);
-    while (link.LinkPhase != 0) engine.Tick();
+    port.Deliver(Reply(CmdWriteSettings, 0));  // a whole frame: the exchange ends on the next tick
+    engine.Tick();
+    ASSERT_EQ(link.LinkPhase, 0);
     EXPECT_EQ(state.Requested(), OpLinkCheck);
     engine.Tick();
     EXPECT_EQ(state.CurMode, OpLinkCheck);
