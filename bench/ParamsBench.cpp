@@ -3,6 +3,7 @@
 // block decoded into it, many times each. Prints the time per parse and per decode, and
 // per row, so that growth with the row count shows.
 
+#include "SilentDialogs.h"
 #include "common/Codepage.h"
 #include "params/ParamDecoder.h"
 #include "params/ProtocolFile.h"
@@ -21,17 +22,6 @@ constexpr int kDataLen = 480;
 constexpr int kTableSizes[] = {300, 3000, 30000};
 // Each size gets about as many rows parsed in all: 1,000 rounds of 300 rows.
 constexpr int kRowsPerSize = 300000;
-
-class SilentDialogs : public common::Dialogs {
-public:
-    common::MsgResult Message(const QString&, const QString&, common::MsgIcon, common::MsgButtons) override
-    {
-        return common::MsgResult::Ok;
-    }
-    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool ShellOpen(const QString&) override { return false; }
-};
 
 QString Cell(const QString& text)
 {

@@ -6,14 +6,18 @@
 // of the replies lost at random (every request carried out), and the ratio of the two.
 //
 // For each run it prints the time taken, the floor that the line rate sets for the bytes
-// that went both ways (10 bits a byte at 8N1), and the least time the tick limits allow
-// for the same exchanges, wire time included: each needs one tick to write its request;
-// its reply is judged GapLimit ticks after the first tick on which the request and the
-// reply have both crossed the line, and on that tick the run also decides its next step.
+// that went both ways (10 bits a byte at 8N1), and the least time the silence rule alone
+// allows for the same exchanges, wire time included, as if every reply waited for the
+// quiet line: each needs one tick to write its request; its reply is judged GapLimit
+// ticks after the first tick on which the request and the reply have both crossed the
+// line, and on that tick the run also decides its next step. The time taken over each of
+// the two shows what ending a whole frame at once gains and how far the run stays from
+// the line's own pace.
 //
 // devsim is looked for in TOLVEXAN_DEVSIM, then in bin/ beside this program, then beside
 // it. Usage: ProgrammingPtyBench [SETTINGS|pty [FRAME LENGTH]] runs one case only.
 
+#include "BenchDevsim.h"
 #include "SilentEngineView.h"
 #include "image/ImagePreparation.h"
 #include "link/programming/ChipProgrammer.h"
@@ -113,15 +117,6 @@ struct Result {
     std::vector<Exchange> exchanges;
 };
 
-QString FindDevsim()
-{
-    const QString fromEnvironment = qEnvironmentVariable("TOLVEXAN_DEVSIM");
-    const QString here = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {fromEnvironment, here + "/bin/devsim", here + "/devsim"})
-        if (!candidate.isEmpty() && QFileInfo(candidate).isExecutable()) return candidate;
-    return {};
-}
-
 QString WriteImage(const QTemporaryDir& folder, int length)
 {
     QByteArray bytes(length, 0);
@@ -150,11 +145,12 @@ double Seconds(long bytes, const devlink::LineSettings& line)
     return std::chrono::duration<double>(devlink::WireTime(static_cast<size_t>(bytes), line)).count();
 }
 
-// The hand-over tick that sets the run up and the tick that ends it, and per exchange the
+// The least ticks by the silence rule: the hand-over tick that sets the run up and the
+// tick that ends it, and per exchange the
 // writing tick, the whole ticks that the request and its reply spend on the line, and
 // GapLimit ticks. A request always takes its wire time at the port's settings before its
 // send-done; on the bare pseudo-terminal the reply takes none.
-long MinimumTicks(const std::vector<Exchange>& exchanges, const devlink::LineSettings& line, bool paced)
+long SilenceRuleTicks(const std::vector<Exchange>& exchanges, const devlink::LineSettings& line, bool paced)
 {
     long ticks = 2;
     for (const Exchange& e : exchanges) {
@@ -272,13 +268,13 @@ void PrintRow(const Case& c, const Result& r)
         ++byCommand[e.command];
     }
     const double floor = Seconds(bytes, line);
-    const long minimumTicks = MinimumTicks(r.exchanges, line, c.paced);
-    const double minimum = minimumTicks * kTickSeconds;
+    const long silenceTicks = SilenceRuleTicks(r.exchanges, line, c.paced);
+    const double silence = silenceTicks * kTickSeconds;
     const QString where = c.paced ? c.settings.section(',', 0, 0) : QStringLiteral("pty");
     std::printf("  %-6s %5d %6d %4.0f%% %9zu %10.3f %10.3f %10.3f %9.3f %9.3f %9.3f  %s\n", qPrintable(where),
                 c.frameLength, c.imageLen, c.replyLoss * 100,
-                r.exchanges.size(), r.seconds, floor, minimum, r.seconds / minimum, r.seconds / floor,
-                static_cast<double>(r.ticks) / minimumTicks,
+                r.exchanges.size(), r.seconds, floor, silence, r.seconds / silence, r.seconds / floor,
+                static_cast<double>(r.ticks) / silenceTicks,
                 !r.ended ? "did not end" : r.flashGood ? "equals the image" : "DIFFERS");
 }
 
@@ -312,10 +308,11 @@ int main(int argc, char** argv)
     std::printf("Programming an image into devsim over a pseudo-terminal, tick %d ms (real timer).\n",
                 devlink::kTickIntervalMs);
     std::printf("Line: the baud rate devsim paces its line at (8N1), or pty for the bare pseudo-terminal.\n");
-    std::printf("Floor: the bytes both ways at the line rate. Minimum: the least time the tick limits allow.\n\n");
+    std::printf("Floor: the bytes both ways at the line rate. Silence: the least time the tick limits allow\n");
+    std::printf("when every reply waits GapLimit silent ticks (a whole frame ends its reply at once).\n");
     std::printf("Lost: the share of replies devsim leaves unsent.\n\n");
     std::printf("  %-6s %5s %6s %5s %9s %10s %10s %10s %9s %9s %9s  %s\n", "line", "frame", "image", "lost",
-                "exchanges", "measured", "floor", "minimum", "meas/min", "meas/flr", "ticks/min", "flash");
+                "exchanges", "measured", "floor", "silence", "meas/sil", "meas/flr", "ticks/sil", "flash");
     std::printf("  %-6s %5s %6s %5s %9s %10s %10s %10s\n", "", "", "bytes", "", "", "s", "s", "s");
     bool allGood = true;
     std::map<double, double> lossyLineSeconds;  // the 16 KB runs by their loss

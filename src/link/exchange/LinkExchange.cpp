@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace devlink {
 
@@ -35,6 +36,7 @@ void LinkExchange::SendFrame(const common::Bytes& body, Limits limits)
 
 void LinkExchange::Write()
 {
+    collected_.clear();
     writtenCommand_ = TxBuf.size() > 1 ? TxBuf[1] : 0;
     ReplyTicks = 0;
     LinkPhase = PhaseWritten;
@@ -49,6 +51,7 @@ common::Bytes LinkExchange::ReadWholeInput()
 {
     common::Bytes received;
     try {
+        arrived_ = false;
         received = port_.Input();
         port_.ClearInBuffer();
     } catch (const SerialError&) {
@@ -57,6 +60,35 @@ common::Bytes LinkExchange::ReadWholeInput()
     return received;
 }
 
+// Bytes are not cleared from the port here: those that follow a whole frame answer no
+// request of this exchange and are read with the next one's reply.
+bool LinkExchange::CollectArrivals()
+{
+    if (!arrived_) return false;
+    arrived_ = false;
+    try {
+        const common::Bytes fresh = port_.Input();
+        collected_.insert(collected_.end(), fresh.begin(), fresh.end());
+    } catch (const SerialError&) {
+        // A failing read counts as nothing received.
+    }
+    return WholeFrameCollected();
+}
+
+bool LinkExchange::WholeFrameCollected()
+{
+    return collected_.size() == LongestReplySize(TxBuf) && CrcHolds(collected_) && Echoed(collected_);
+}
+
+bool LinkExchange::CrcHolds(const common::Bytes& frame)
+{
+    const size_t n = frame.size();
+    Crc = common::Crc16(frame.data(), n, 0, n - 2);
+    return frame[n - 2] == Crc.CRCLo && frame[n - 1] == Crc.CRCHi;
+}
+
+bool LinkExchange::Echoed(const common::Bytes& frame) const { return TxBuf.size() >= 2 && frame[1] == TxBuf[1]; }
+
 bool LinkExchange::JudgeReply()
 {
     const size_t n = RxBuf.size();
@@ -64,10 +96,9 @@ bool LinkExchange::JudgeReply()
     if (n < 4) {
         LinkError = LinkReplyTooShort;
     } else {
-        Crc = common::Crc16(RxBuf.data(), n, 0, n - 2);
-        if (RxBuf[n - 2] != Crc.CRCLo || RxBuf[n - 1] != Crc.CRCHi)
+        if (!CrcHolds(RxBuf))
             LinkError = LinkCrcMismatch;
-        else if (TxBuf.size() < 2 || RxBuf[1] != TxBuf[1])
+        else if (!Echoed(RxBuf))
             LinkError = LinkNoEcho;
         else if (!ReplyLengthAllowed(TxBuf, RxBuf))
             LinkError = LinkWrongLength;
@@ -105,9 +136,14 @@ void LinkExchange::Receive()
 {
     bool judged = false;
     ++GapTicks;
-    if (GapTicks >= GapLimit) {
+    if (CollectArrivals()) {
+        RxBuf = std::exchange(collected_, {});
+        judged = JudgeReply();
+    } else if (GapTicks >= GapLimit) {
         GapTicks = 0;
-        RxBuf = ReadWholeInput();
+        RxBuf = std::exchange(collected_, {});
+        const common::Bytes rest = ReadWholeInput();
+        RxBuf.insert(RxBuf.end(), rest.begin(), rest.end());
         judged = JudgeReply();
     }
     if (!judged) {
@@ -124,6 +160,7 @@ void LinkExchange::Receive()
 void LinkExchange::Finish()
 {
     if (LinkError != LinkOk) NoteFailure(ReplyLimit);
+    collected_.clear();
     LinkPhase = PhaseIdle;
     ReplyTicks = 0;
     GapTicks = 0;
@@ -150,6 +187,7 @@ bool LinkExchange::DropHeldRequest()
 void LinkExchange::Abandon()
 {
     if (LinkPhase == PhaseWritten || LinkPhase == PhaseReceiving) NoteFailure(ReplyLimit);
+    collected_.clear();
     LinkPhase = PhaseIdle;
     ReplyTicks = 0;
     GapTicks = 0;
@@ -180,6 +218,7 @@ void LinkExchange::CommPoll()
 void LinkExchange::OnComm(int commEvent)
 {
     if (commEvent == ComEvReceive) {
+        arrived_ = true;
         GapTicks = 0;
         silentTicks_ = 0;
     } else if (commEvent == ComEvSend && LinkPhase == PhaseWritten) {

@@ -55,7 +55,9 @@ public:
     // end of that exchange, so that a late reply to an earlier request that comes within
     // that window is thrown away, not taken for this one's.
     void SendFrame(const common::Bytes& body, Limits limits);
-    // The reply supervisor; once per tick while the port is open.
+    // The reply supervisor; once per tick while the port is open. A reply ends as soon as
+    // its bytes make a whole frame of the longest length its request's command allows
+    // (CRC right, command echoed); any other reply ends after GapLimit silent ticks.
     void CommPoll();
     // The serial-port event handler (MBMC_OnComm).
     void OnComm(int commEvent);
@@ -94,12 +96,21 @@ private:
     void AwaitQuietLine();
     void NoteFailure(int16_t replyWindow);
     void Receive();
+    // Takes in what arrived since the last look, leaving the port's input buffer as it
+    // is; true when the bytes of this reply make a whole frame.
+    bool CollectArrivals();
+    bool WholeFrameCollected();
+    // Leaves the frame's CRC-16 in Crc; true when its last two bytes hold it.
+    bool CrcHolds(const common::Bytes& frame);
+    bool Echoed(const common::Bytes& frame) const;
     void Finish();
     common::Bytes ReadWholeInput();
     // Judges RxBuf; false when nothing was received yet.
     bool JudgeReply();
 
     SerialPort& port_;
+    common::Bytes collected_;       // this reply's bytes taken in before the silence
+    bool arrived_ = false;          // bytes arrived since the last look at the input
     int16_t quietNeeded_ = 0;
     int16_t silentTicks_ = 0;       // ticks since the last byte received or the last failure
     uint8_t writtenCommand_ = 0;    // command of the last request that went out

@@ -256,12 +256,12 @@ TEST_F(LinkEngineTest, ARequestDroppedWhileHeldShowsItsFailureAndTheNextKeepsThe
 TEST_F(LinkEngineTest, RequestingTheRunningOperationAgainChangesNothing)
 {
     params.SetData = GoodBlock(0x11);
-    AnswerWith([](uint8_t cmd) { return Reply(cmd, 0); });
     state.Request(OpUpdateSettings);
     engine.Tick();
     state.Request(OpUpdateSettings);
     engine.Tick();
     state.Request(OpUpdateSettings);
+    port.Deliver(Reply(CmdWriteSettings, 0));
     while (link.LinkPhase != 0) engine.Tick();
     EXPECT_EQ(state.Requested(), OpLinkCheck);
     engine.Tick();
@@ -499,3 +499,45 @@ TEST_F(LinkEngineTest, OperationOneRunsTheProgrammingStepWhenThereIsOne)
 }
 
 }  // namespace
+
+// A whole reply ends its exchange on the tick after the request went out, and the
+// operation acts on it on that same tick: each operation ends, and polling and the display
+// read send their next request a tick later, one step a tick.
+TEST_F(LinkEngineTest, EachOperationActsOnAWholeReplyOnTheTickAfterItsRequest)
+{
+    const common::Bytes block = GoodBlock(0x33);
+    const common::Bytes info(image::kImageInfoSize, 0x20);
+    AnswerWith([&](uint8_t cmd) {
+        const common::Bytes& asked = port.written.back();
+        if (cmd == CmdQueryDisplay) return WithCrc({0x01, 0xFF, 0x00, 0x04, 0x00, 0x20});
+        if (cmd != CmdReadMemory) return Reply(cmd, cmd == CmdLinkQuery ? ModeRun : 0);
+        const uint16_t count = common::ReadLE<uint16_t>(asked, 6).value_or(0);
+        if (count == image::kImageInfoSize) return ReadReply(info);
+        if (count == kSetLen) return ReadReply({block.begin(), block.begin() + kSetLen});
+        return ReadReply(common::Bytes(count, 0x44));
+    });
+    params.SetData = block;
+    for (const OpCode op : {OpEraseSettings, OpReadSettings, OpUpdateSettings, OpSaveSettings, OpReadImageInfo}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        const size_t written = port.written.size();
+        state.Request(op);
+        engine.Tick();
+        ASSERT_EQ(port.written.size(), written + 1);
+        engine.Tick();
+        EXPECT_EQ(state.Requested(), OpLinkCheck);
+        EXPECT_EQ(port.written.size(), written + 1);
+    }
+    EXPECT_EQ(view.versionWindows, 1);
+
+    view.panels.clear();
+    const size_t polled = port.written.size();
+    TickTimes(20);
+    EXPECT_EQ(port.written.size(), polled + 10);
+    EXPECT_EQ(view.panels[kPanelLink].size(), 10);
+
+    state.Request(OpReadDisplay);
+    const size_t displayed = port.written.size();
+    TickTimes(20);  // FF, then F4 on every other tick
+    EXPECT_EQ(port.written.size(), displayed + 10);
+    EXPECT_EQ(view.dispDataShown, 9);
+}

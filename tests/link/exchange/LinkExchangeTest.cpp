@@ -68,6 +68,7 @@ struct ReplyCase {
     const char* name;
     common::Bytes reply;
     int16_t expected;
+    int ticks = 3;  // GapLimit silent ticks, or 1 for a whole frame
 };
 
 TEST_F(LinkExchangeTest, JudgesEachReplyByLengthCrcAndEcho)
@@ -76,19 +77,19 @@ TEST_F(LinkExchangeTest, JudgesEachReplyByLengthCrcAndEcho)
     common::Bytes rtuOrder = good;
     std::swap(rtuOrder[3], rtuOrder[4]);
     const std::vector<ReplyCase> cases = {
-        {"good", good, LinkOk},
+        {"good", good, LinkOk, 1},
         {"four bytes, shorter than any reply", WithCrc({0x01, 0xF0}), LinkWrongLength},
         {"three bytes", {0x01, 0xF0, 0x02}, LinkReplyTooShort},
         {"one byte", {0x01}, LinkReplyTooShort},
         {"crc low byte first", rtuOrder, LinkCrcMismatch},
-        {"wrong address byte", WithCrc({0x07, 0xF0, 0x02}), LinkOk},
+        {"wrong address byte", WithCrc({0x07, 0xF0, 0x02}), LinkOk, 1},
         {"command not echoed", WithCrc({0x01, 0xF1, 0x02}), LinkNoEcho},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SendPoll();
         port.Deliver(c.reply);
-        EXPECT_EQ(TicksUntilIdle(), 3);  // judged after GapLimit silent ticks
+        EXPECT_EQ(TicksUntilIdle(), c.ticks);
         EXPECT_EQ(link.LinkError, c.expected);
         EXPECT_EQ(link.RxBuf, c.reply);
         EXPECT_TRUE(port.pending.empty());
@@ -142,6 +143,125 @@ TEST_F(LinkExchangeTest, AReplyMustHaveALengthItsCommandAllows)
     }
 }
 
+// A request and a reply to it; the reply starts with 01, the echoed command and `status`,
+// padded with 00 to `length` bytes, CRC included.
+struct FrameCase {
+    std::string name;
+    common::Bytes request;
+    Limits limits;
+    common::Bytes reply;
+};
+
+FrameCase Framed(std::string name, common::Bytes request, Limits limits, uint8_t status, size_t length)
+{
+    common::Bytes reply = Resized(WithCrc({0x01, request[1], status}), length);
+    return {std::move(name), std::move(request), limits, std::move(reply)};
+}
+
+// Each command's reply at the longest length the command allows.
+std::vector<FrameCase> WholeFrames()
+{
+    std::vector<FrameCase> cases = {
+        Framed("F0", LinkQueryBody(), kLinkQueryLimits, 0x02, 5),
+        Framed("F1 with the chip ID", HandshakeBody(), kHandshakeLimits, 0x01, 17),
+        Framed("03", EnterDownloadBody(), kEnterDownloadLimits, 0x00, 5),
+        Framed("05", ErasePageBody(kFlashBase, 8), kErasePageLimits, 0x00, 5),
+        Framed("07", WriteChunkBody(0, common::Bytes(512, 0x5A)), kWriteChunkLimits, 0x00, 5),
+        Framed("09", ClosePageBody(false, 0, 1), kClosePageLimits, 0x00, 5),
+        Framed("FE", EraseSettingsBody(), kEraseSettingsLimits, 0x00, 5),
+        Framed("F5", WriteSettingsBody(kUpdateSettingsFlag, common::Bytes(96, 0x21)), kUpdateSettingsLimits, 0x00, 5),
+        Framed("FF", QueryDisplayBody(), kQueryDisplayLimits, 0x00, 8),
+    };
+    for (const uint16_t n : {1, 50, 480})
+        cases.push_back(Framed("F4 of " + std::to_string(n), ReadMemoryBody(kFlashBase, n), kReadMemoryLimits, 0x00, 10u + n));
+    return cases;
+}
+
+// The supervisor knows the moment a reply's last byte is in that the frame is whole:
+// the exchange ends in that pass, whether the frame came at once or byte by byte.
+TEST_F(LinkExchangeTest, AWholeFrameEndsTheExchangeInThePassItsLastByteIsSeen)
+{
+    for (const FrameCase& c : WholeFrames()) {
+        for (const bool byteByByte : {false, true}) {
+            SCOPED_TRACE(c.name + (byteByByte ? ", byte by byte" : ", at once"));
+            // A reply window that holds one pass per byte.
+            link.SendFrame(c.request, Limits{c.limits.gap, 1000, c.limits.send});
+            port.SendDone();
+            if (byteByByte) {
+                for (size_t i = 0; i + 1 < c.reply.size(); ++i) {
+                    port.Deliver({c.reply[i]});
+                    link.CommPoll();
+                    ASSERT_EQ(link.LinkPhase, PhaseReceiving);
+                }
+            }
+            port.Deliver(byteByByte ? common::Bytes{c.reply.back()} : c.reply);
+            link.CommPoll();
+            EXPECT_EQ(link.LinkPhase, PhaseIdle);
+            EXPECT_EQ(link.LinkError, LinkOk);
+            EXPECT_EQ(link.RxBuf, c.reply);
+        }
+    }
+}
+
+// Every reply that is not a whole frame of its command's longest length ends only after
+// GapLimit silent ticks, with the verdict the silence always gave it.
+TEST_F(LinkExchangeTest, FramesThatMayGrowBrokenOrUnfinishedEndOnlyAfterTheSilence)
+{
+    struct Case {
+        FrameCase frame;
+        int16_t error;
+    };
+    const common::Bytes read50 = ReadMemoryBody(kFlashBase, 50);
+    const common::Bytes poll = WithCrc({0x01, 0xF0, 0x02});
+    common::Bytes badCrc = Resized(WithCrc({0x01, 0xF4, 0x00}), 60);
+    badCrc.back() ^= 0x5A;
+    common::Bytes unfinished = Resized(WithCrc({0x01, 0xF4, 0x00}), 60);
+    unfinished.pop_back();
+    common::Bytes followed = poll;
+    followed.push_back(0x01);
+    const std::vector<Case> cases = {
+        {Framed("F1 without the chip ID", HandshakeBody(), kHandshakeLimits, 0x00, 5), LinkOk},
+        {Framed("F4 refused in 5 bytes", read50, kReadMemoryLimits, 0x01, 5), LinkOk},
+        {Framed("F4 refused in 10 bytes", read50, kReadMemoryLimits, 0x01, 10), LinkOk},
+        {Framed("F4 one byte short, CRC right", read50, kReadMemoryLimits, 0x00, 59), LinkWrongLength},
+        {{"F4 with a bad CRC", read50, kReadMemoryLimits, badCrc}, LinkCrcMismatch},
+        {{"F4 unfinished", read50, kReadMemoryLimits, unfinished}, LinkCrcMismatch},
+        {Framed("F4 answered by another command", read50, kReadMemoryLimits, 0x00, 60), LinkNoEcho},
+        {Framed("FF answered as F0", QueryDisplayBody(), kQueryDisplayLimits, 0x00, 8), LinkNoEcho},
+        {{"F0 with a byte after it", LinkQueryBody(), kLinkQueryLimits, followed}, LinkCrcMismatch},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.frame.name);
+        if (c.error == LinkNoEcho) c.frame.reply = Resized(WithCrc({0x01, 0xF0, 0x00}), c.frame.reply.size());
+        link.SendFrame(c.frame.request, c.frame.limits);
+        while (link.LinkPhase == PhaseQuietWait) link.CommPoll();
+        port.SendDone();
+        port.Deliver(c.frame.reply);
+        EXPECT_EQ(TicksUntilIdle(), c.frame.limits.gap);
+        EXPECT_EQ(link.LinkError, c.error);
+        EXPECT_EQ(link.RxBuf, c.frame.reply);
+    }
+}
+
+// What comes after a whole frame was never part of it: it stays for the next exchange,
+// as a late piece does, and that exchange fails by it, after the silence.
+TEST_F(LinkExchangeTest, BytesAfterAWholeFrameFailTheNextExchange)
+{
+    const common::Bytes reply = WithCrc({0x01, 0xF0, 0x02});
+    SendPoll();
+    port.Deliver(reply);
+    link.CommPoll();
+    ASSERT_EQ(link.LinkPhase, PhaseIdle);
+    ASSERT_EQ(link.LinkError, LinkOk);
+    port.Deliver({reply.begin() + 3, reply.end()});  // a repeated tail
+
+    SendPoll();
+    port.Deliver(reply);
+    EXPECT_EQ(TicksUntilIdle(), kLinkQueryLimits.gap);
+    EXPECT_EQ(link.LinkError, LinkCrcMismatch);
+    EXPECT_EQ(link.RxBuf.size(), 2 + reply.size());
+}
+
 TEST_F(LinkExchangeTest, NoSendDoneEndsWithSendTimeoutAfterSendLimit)
 {
     link.SendFrame(EraseSettingsBody(), kEraseSettingsLimits);
@@ -178,16 +298,18 @@ TEST_F(LinkExchangeTest, AFailingReadCountsAsNothingReceived)
 
 TEST_F(LinkExchangeTest, AVerdictOnTheLastTickIsNotTurnedIntoATimeout)
 {
-    SendPoll(Limits{4, 4, 20});
-    port.Deliver(WithCrc({0x01, 0xF0, 0x02}));
+    link.SendFrame(HandshakeBody(), Limits{4, 4, 20});
+    port.SendDone();
+    port.Deliver(WithCrc({0x01, 0xF1, 0x00}));  // no chip ID: the frame may still grow
     EXPECT_EQ(TicksUntilIdle(), 4);
     EXPECT_EQ(link.LinkError, LinkOk);
 }
 
 TEST_F(LinkExchangeTest, EveryArrivalRestartsTheSilenceCount)
 {
-    SendPoll();
-    const common::Bytes reply = WithCrc({0x01, 0xF0, 0x02});
+    link.SendFrame(HandshakeBody(), Limits{3, 20, 10});
+    port.SendDone();
+    const common::Bytes reply = WithCrc({0x01, 0xF1, 0x00});  // may still grow to 17 bytes
     for (uint8_t b : reply) {
         port.Deliver({b});
         link.CommPoll();
