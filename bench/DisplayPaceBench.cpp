@@ -13,9 +13,9 @@
 #include "BenchDevsim.h"
 #include "SilentDialogs.h"
 #include "common/DateText.h"
-#include "link/EngineState.h"
-#include "link/LinkExchange.h"
-#include "link/QtSerialPort.h"
+#include "link/engine/EngineState.h"
+#include "link/exchange/LinkExchange.h"
+#include "link/port/QtSerialPort.h"
 #include "main/AppState.h"
 #include "main/ViewForm.h"
 
