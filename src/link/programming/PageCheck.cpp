@@ -1,5 +1,7 @@
 #include "link/programming/PageCheck.h"
 
+#include <algorithm>
+
 namespace devlink {
 
 void PageCheck::NewPage()
@@ -18,8 +20,22 @@ void PageCheck::ExchangeFailed()
 
 PageCheck::Verdict PageCheck::Closed()
 {
-    if (readBackWorks_) return suspect_ ? Verdict::ReadBack : Verdict::Done;
-    return writingFailed_ ? WriteAgain() : Verdict::Done;
+    if (!readBackWorks_) return writingFailed_ ? WriteAgain() : Verdict::Done;
+    if (!suspect_) return Verdict::Done;
+    readBackPos_ = 0;
+    return Verdict::ReadBack;
+}
+
+void PageCheck::TakeRead(int32_t pageLength, int16_t blockSize)
+{
+    readBackLen_ = std::min<int32_t>(pageLength - readBackPos_, blockSize);
+}
+
+bool PageCheck::ReadMatched(int32_t pageLength)
+{
+    failedReadsInARow_ = 0;
+    readBackPos_ += readBackLen_;
+    return readBackPos_ < pageLength;
 }
 
 PageCheck::Verdict PageCheck::WrongWriting()

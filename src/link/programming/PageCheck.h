@@ -56,8 +56,14 @@ public:
     Verdict ReadFailed();
     // The board answered a read-back with a refusal.
     Verdict ReadRefused() { return StopAskingToReadBack(); }
-    // A read-back brought the image's bytes.
-    void ReadMatched() { failedReadsInARow_ = 0; }
+    // The read-back cursor: where in the page the next read starts, and how long it is.
+    int32_t ReadBackPos() const { return readBackPos_; }
+    int32_t ReadBackLen() const { return readBackLen_; }
+    // The next read takes what is left of the page's `pageLength` bytes, up to `blockSize`.
+    void TakeRead(int32_t pageLength, int16_t blockSize);
+    // A read-back brought the image's bytes; true while the page's `pageLength` bytes are
+    // not all read.
+    bool ReadMatched(int32_t pageLength);
     // A read-back brought other bytes than the image's.
     Verdict ReadDiffers();
 
@@ -74,6 +80,8 @@ private:
     int writings_ = 1;
     int wrongWritings_ = 0;
     int failedReadsInARow_ = 0;
+    int32_t readBackPos_ = 0;  // page position of the next read-back
+    int32_t readBackLen_ = 0;
 };
 
 // A refused erase or close is the board's own word that it does not take the page, as a
