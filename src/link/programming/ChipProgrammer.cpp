@@ -1,7 +1,7 @@
 #include "link/programming/ChipProgrammer.h"
 
-#include "image/ImagePreparation.h"
 #include "link/exchange/Commands.h"
+#include "link/programming/ImageGuard.h"
 
 #include <algorithm>
 #include <span>
@@ -13,17 +13,7 @@ constexpr int16_t kHandshakeTimeoutsToRemoval = 5;  // the controller is taken a
 constexpr int16_t kDownloadFailuresToRestart = 11;
 constexpr bool kPageExchange = true;
 
-QString FlashAddressText(int32_t address)
-{
-    return QStringLiteral("0x") + QString::number(static_cast<uint32_t>(address), 16).rightJustified(8, QLatin1Char('0')).toUpper();
-}
-
 }  // namespace
-
-const char* const kProgramCaption = "Program";
-const char* const kStopCaption = "Stop";
-const char* const kFrameLengthErrorText = " Frame length error";
-const char* const kFileOpenErrorText = " File open error ";
 
 ChipProgrammer::ChipProgrammer(EngineState& engine, LinkExchange& link,
                                const image::ImageState& image, ProgrammingView& view)
@@ -97,7 +87,7 @@ void ChipProgrammer::Idle()
     if (engine_.ProgRun != 1) return;
     if (pageLoop.BlockSize == 0)
         RefuseRun(kFrameLengthErrorText);
-    else if (!ImageUsable())
+    else if (!ImageUsable(image_))
         RefuseRun(kFileOpenErrorText);
     else
         engine_.LinkState = StHandshake;
@@ -110,12 +100,6 @@ void ChipProgrammer::StartRun()
     chipLoop.NewRun();
     pageLoop.NewRun(FrameLength(view_.FrameLengthText()).value_or(0));
     check_.NewDownload();
-}
-
-bool ChipProgrammer::ImageUsable() const
-{
-    return image_.ImageLen >= 1 && image_.ImageLen <= image::kMaxImageLen &&
-           image_.ImageData.size() >= static_cast<size_t>(image_.ImageLen);
 }
 
 void ChipProgrammer::EndRun()
@@ -140,7 +124,7 @@ void ChipProgrammer::ShowFraction(int32_t finished)
 
 bool ChipProgrammer::ImageHolds(int32_t from, int32_t to)
 {
-    if (ImageUsable() && pageLoop.BlockSize >= 1 && from >= 0 && from < to && to <= image_.ImageLen) return true;
+    if (ImageHoldsRange(image_, from, to) && pageLoop.BlockSize >= 1) return true;
     RefuseRun(kFileOpenErrorText);
     return false;
 }
@@ -152,14 +136,11 @@ bool ChipProgrammer::GoodReply() const
 
 void ChipProgrammer::EvaluateDownloadStep(Judgement judge, bool pageExchange)
 {
-    if (pageExchange) NotePageExchange();
+    // A failed or refused exchange of the page, or a request that a late reply to the
+    // failed one before it may have answered, makes the page suspect.
+    if (pageExchange && (!GoodReplyWithStatus0() || link_.RequestMayTakeALateReply())) check_.ExchangeFailed();
     (this->*judge)();
     CountDownloadEvaluation();
-}
-
-void ChipProgrammer::NotePageExchange()
-{
-    if (!GoodReplyWithStatus0() || link_.RequestMayTakeALateReply()) check_.ExchangeFailed();
 }
 
 void ChipProgrammer::CountDownloadEvaluation()
@@ -187,7 +168,8 @@ void ChipProgrammer::Handshake()
 void ChipProgrammer::HandshakeWait()
 {
     if (ExchangeOver()) EvaluateHandshake();
-    StopCheck();
+    // The stop check, on every tick of the wait.
+    if (engine_.ProgRun == 0) EndRun();
 }
 
 void ChipProgrammer::EvaluateHandshake()
@@ -200,7 +182,7 @@ void ChipProgrammer::EvaluateHandshake()
     case MultiChipLoop::Verdict::AskAgain: break;
     case MultiChipLoop::Verdict::SameBoard: engine_.LinkState = StEnterDownload; break;
     case MultiChipLoop::Verdict::NewDownload:
-        LogDownloading();
+        view_.AppendLog(DownloadingText(chipLoop.ChipCount + 1));
         [[fallthrough]];
     case MultiChipLoop::Verdict::QuietDownload:
         pageLoop.DropResumePoint();
@@ -223,17 +205,6 @@ void ChipProgrammer::HandshakeTimeout()
         pageLoop.DropResumePoint();
         engine_.LinkState = StChipFailed;
     }
-}
-
-void ChipProgrammer::LogDownloading()
-{
-    view_.AppendLog(QStringLiteral(" Downloading the：") + QString::number(chipLoop.ChipCount + 1) +
-                    QStringLiteral(" (chip)"));
-}
-
-void ChipProgrammer::StopCheck()
-{
-    if (engine_.ProgRun == 0) EndRun();
 }
 
 // --- download ----------------------------------------------------------------------
@@ -358,30 +329,12 @@ void ChipProgrammer::VerifyRead()
     engine_.LinkState = StVerifyWait;
 }
 
-// A reply that carries the bytes asked for is compared (its byte 2 echoes the address);
-// a shorter one with a non-zero status is the board's refusal; anything else failed and
-// the read is sent again.
 void ChipProgrammer::JudgeRead()
 {
-    const size_t wanted = kReplyDataOffset + static_cast<size_t>(check_.ReadBackLen()) + 2;
-    if (GoodReply() && link_.RxBuf.size() == wanted)
-        FinishVerifyRead();
-    else if (GoodReply() && link_.RxBuf[kReplyStatus] != 0)
-        Follow(check_.ReadRefused());
-    else
-        Follow(check_.ReadFailed());
-}
-
-void ChipProgrammer::FinishVerifyRead()
-{
+    if (check_.ReadAnswered(GoodReply(), link_.RxBuf)) engine_.FailCount = 0;
     const std::span<const uint8_t> expected(image_.ImageData.data() + pageLoop.PageStart() + check_.ReadBackPos(),
                                             static_cast<size_t>(check_.ReadBackLen()));
-    engine_.FailCount = 0;
-    if (!ReadReplyHolds(link_.RxBuf, expected)) return Follow(check_.ReadDiffers());
-    if (check_.ReadMatched(pageLoop.PageLength()))
-        engine_.LinkState = StVerifyRead;
-    else
-        PageDone();
+    Follow(check_.ReadReply(GoodReply(), link_.RxBuf, expected, pageLoop.PageLength()));
 }
 
 void ChipProgrammer::Follow(PageCheck::Verdict verdict)
@@ -389,7 +342,8 @@ void ChipProgrammer::Follow(PageCheck::Verdict verdict)
     switch (verdict) {
     case PageCheck::Verdict::Done: PageDone(); break;
     case PageCheck::Verdict::ReadBack:
-    case PageCheck::Verdict::ReadAgain: engine_.LinkState = StVerifyRead; break;
+    case PageCheck::Verdict::ReadAgain:
+    case PageCheck::Verdict::ReadOn: engine_.LinkState = StVerifyRead; break;
     case PageCheck::Verdict::WriteAgain: WritePageAgain(); break;
     case PageCheck::Verdict::Failed: engine_.LinkState = StChipFailed; break;
     }
@@ -422,15 +376,13 @@ void ChipProgrammer::WritePageAgain()
 void ChipProgrammer::ChipDone()
 {
     chipLoop.CountBurnt();
-    view_.AppendLog(QStringLiteral(" Has been successfully burning：") + QString::number(chipLoop.ChipCount) +
-                    QStringLiteral(" (chip) ") + image_.ImageFile);
+    view_.AppendLog(BurntText(chipLoop.ChipCount, image_.ImageFile));
     NextChipOrEnd();
 }
 
 void ChipProgrammer::ChipFailed()
 {
-    view_.AppendLog(QStringLiteral(" Burning failed：") + QString::number(chipLoop.ChipCount + 1) +
-                    QStringLiteral(" (chip) page ") + FlashAddressText(pageLoop.PageAddr));
+    view_.AppendLog(BurningFailedText(chipLoop.ChipCount + 1, pageLoop.PageAddr));
     ShowProgress(view_, image_.ImageFile, 0);
     engine_.FailCount = 0;
     NextChipOrEnd();
@@ -441,7 +393,7 @@ void ChipProgrammer::NextChipOrEnd()
     const bool nextComes = view_.AutoLoad();
     chipLoop.BoardFinished(nextComes);
     if (!nextComes) return EndRun();
-    view_.AppendLog(QStringLiteral(" Connecting the next chip..."));
+    view_.AppendLog(ConnectingNextChipText());
     engine_.LinkState = StHandshake;
 }
 

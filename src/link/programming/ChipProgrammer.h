@@ -11,6 +11,7 @@
 #include "link/programming/PageCheck.h"
 #include "link/programming/PageLoop.h"
 #include "link/engine/ProgramOperation.h"
+#include "link/programming/ProgrammingTexts.h"
 #include "link/programming/ProgrammingView.h"
 
 #include <QString>
@@ -35,11 +36,6 @@ enum ChipState : int16_t {
     StVerifyWait = 13,
     StChipFailed = 14,   // the page check gave the board up on a page
 };
-
-extern const char* const kProgramCaption;       // "Program"
-extern const char* const kStopCaption;          // "Stop"
-extern const char* const kFrameLengthErrorText; // logged when a run is refused its frame length
-extern const char* const kFileOpenErrorText;    // " File open error "
 
 class ChipProgrammer : public ProgramOperation {
 public:
@@ -74,15 +70,14 @@ private:
     void HandshakeWait();
     void EvaluateHandshake();
     void HandshakeTimeout();
-    void LogDownloading();
-    void StopCheck();
     void EnterDownload();
     void ErasePage();
     void WriteChunk();
     void ClosePage();
     void VerifyRead();
     // The frame that every wait state of a download shares: an exchange of the page in
-    // hand is noted for the page check, the reply is judged, and the evaluation counted.
+    // hand (`pageExchange`) is noted for the page check, the reply is judged by `judge`,
+    // and the evaluation is counted.
     void EvaluateDownloadStep(Judgement judge, bool pageExchange);
     void JudgeEnter();
     void JudgeErase();
@@ -90,7 +85,6 @@ private:
     void FinishChunk();
     void JudgeClose();
     void JudgeRead();
-    void FinishVerifyRead();
     void ChipDone();
     void ChipFailed();
 
@@ -118,10 +112,6 @@ private:
     // after 11 in a row without a good reply (10 after one). Not after one that gave the
     // board up, nor after one that asks the board who it is.
     void CountDownloadEvaluation();
-    // A failed or refused exchange, or a request that a late reply to the failed one
-    // before it may have answered, makes the page suspect.
-    void NotePageExchange();
-    bool ImageUsable() const;
     // Whether the image still holds the bytes from..to-1 that a step sends or compares
     // (Load File may have replaced it under a run); else the run is refused.
     bool ImageHolds(int32_t from, int32_t to);
