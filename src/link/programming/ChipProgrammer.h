@@ -1,8 +1,10 @@
 #pragma once
 // Operation 1: programs the prepared image into one controller after another. A state
 // machine of twelve states, two that read a page back after its close when one of its
-// exchanges failed or was refused, and one that gives a board up; one step per tick, one exchange at a
-// time. It alone moves LinkState while it runs, and ProgRun.
+// exchanges failed or was refused, and one that gives a board up; one step per tick, one
+// exchange at a time. It alone moves LinkState while it runs, and ProgRun. It runs the
+// states, sends the requests and counts the evaluations; the page loop (where in the
+// image), the multi-chip loop (which board) and the page check (is the page right) decide.
 
 #include "image/ImageTypes.h"
 #include "link/engine/EngineState.h"

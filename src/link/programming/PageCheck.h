@@ -56,6 +56,7 @@ public:
     Verdict CloseFailed() { return WriteAgain(); }
     // The board refused a chunk: it does not hold what it was sent.
     Verdict WriteRefused() { return WrongWriting(); }
+
     // The read-back cursor: where in the page the next read starts, and how long it is.
     int32_t ReadBackPos() const { return readBackPos_; }
     int32_t ReadBackLen() const { return readBackLen_; }
