@@ -49,7 +49,7 @@ TEST_F(PortLost, TheWindowClosesThePortOnceStaysIdleAndOpensItAgainWhenTheDevice
     ASSERT_FALSE(HasFatalFailure());
     LoadAndProgram(WriteImage("lost.BIN", 5000));
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(TickUntil([&] { return form->Programmer().ImageOffset >= 1024; }, 1000));
+    ASSERT_TRUE(TickUntil([&] { return form->Programmer().pageLoop.ImageOffset >= 1024; }, 1000));
 
     devsim.Kill();
     EXPECT_LE(TimerTicksUntil([&] { return form->Command2->text() == "OpenUart"; }, 10 * kTicksInASecond),

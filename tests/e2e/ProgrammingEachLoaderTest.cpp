@@ -151,7 +151,7 @@ TEST_F(ProgrammingHardBoards, KeepInFTickedDuringTheCloseBeforeTheKeptAreaEndsWi
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(TickUntil(
         [&] {
-            return form->Programmer().ImageOffset == 2048 && state.engine.LinkState == devlink::StCloseWait;
+            return form->Programmer().pageLoop.ImageOffset == 2048 && state.engine.LinkState == devlink::StCloseWait;
         },
         1000));
     form->Check1[1]->setChecked(true);

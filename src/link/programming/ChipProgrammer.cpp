@@ -1,40 +1,19 @@
 #include "link/programming/ChipProgrammer.h"
 
-#include "common/Numbers.h"
-#include "image/ImagePreparation.h"
 #include "link/exchange/Commands.h"
+#include "link/programming/ImageGuard.h"
 
 #include <algorithm>
-#include <cmath>
 #include <span>
 
 namespace devlink {
 namespace {
 
 constexpr int16_t kHandshakeTimeoutsToRemoval = 5;  // the controller is taken as removed
-constexpr int16_t kRepliesWithoutIdToStart = 5;      // the sixth such reply starts a download
 constexpr int16_t kDownloadFailuresToRestart = 11;
-
-QString FlashAddressText(int32_t address)
-{
-    return QStringLiteral("0x") + QString::number(static_cast<uint32_t>(address), 16).rightJustified(8, QLatin1Char('0')).toUpper();
-}
+constexpr bool kPageExchange = true;
 
 }  // namespace
-
-const char* const kProgramCaption = "Program";
-const char* const kStopCaption = "Stop";
-const char* const kFrameLengthErrorText = " Frame length error";
-const char* const kFileOpenErrorText = " File open error ";
-
-std::optional<int16_t> FrameLength(const QString& text)
-{
-    const double value = common::ReadNumber(text);
-    if (value < 1 || value > kPageSize || value != std::floor(value)) return std::nullopt;
-    const auto length = static_cast<int16_t>(value);
-    if (kPageSize % length != 0) return std::nullopt;
-    return length;
-}
 
 ChipProgrammer::ChipProgrammer(EngineState& engine, LinkExchange& link,
                                const image::ImageState& image, ProgrammingView& view)
@@ -56,7 +35,7 @@ void ChipProgrammer::ArmRun()
     engine_.ProgRun = 1;
     // Pressing Program means this board is to be burnt, even one without an ID that a
     // finished run left marked.
-    ChipStarted = 0;
+    chipLoop.ChipStarted = 0;
     engine_.Request(OpProgram);
     // Stopped and armed again before the engine left the operation: the new run starts
     // from its idle state all the same, and nothing the stopped one held goes out.
@@ -71,7 +50,7 @@ void ChipProgrammer::CancelRun(bool forgetBoard)
     view_.SetCommand4Caption(QString::fromLatin1(kProgramCaption));
     engine_.Request(OpLinkCheck);
     engine_.ProgRun = 0;
-    if (forgetBoard) ChipStarted = 0;
+    if (forgetBoard) chipLoop.ChipStarted = 0;
 }
 
 void ChipProgrammer::Step()
@@ -85,27 +64,19 @@ void ChipProgrammer::Step()
     case StHandshake: Handshake(); break;
     case StHandshakeWait: HandshakeWait(); break;
     case StEnterDownload: EnterDownload(); break;
-    case StEnterWait: EnterWait(); break;
+    case StEnterWait: EvaluateDownloadStep(&ChipProgrammer::JudgeEnter, !kPageExchange); break;
     case StErasePage: ErasePage(); break;
-    case StEraseWait: EraseWait(); break;
+    case StEraseWait: EvaluateDownloadStep(&ChipProgrammer::JudgeErase, kPageExchange); break;
     case StWriteChunk: WriteChunk(); break;
-    case StWriteWait: WriteWait(); break;
+    case StWriteWait: EvaluateDownloadStep(&ChipProgrammer::JudgeWrite, kPageExchange); break;
     case StClosePage: ClosePage(); break;
-    case StCloseWait: CloseWait(); break;
+    case StCloseWait: EvaluateDownloadStep(&ChipProgrammer::JudgeClose, kPageExchange); break;
     case StChipDone: ChipDone(); break;
     case StVerifyRead: VerifyRead(); break;
-    case StVerifyWait: VerifyWait(); break;
+    case StVerifyWait: EvaluateDownloadStep(&ChipProgrammer::JudgeRead, !kPageExchange); break;
     case StChipFailed: ChipFailed(); break;
     default: engine_.LinkState = StIdle; break;
     }
-}
-
-bool ChipProgrammer::ChipIdChanged() const
-{
-    for (size_t i = 0; i < ChipID.size(); ++i) {
-        if (LastChipID[i] != ChipID[i]) return true;
-    }
-    return false;
 }
 
 // --- run set-up and end ------------------------------------------------------------
@@ -114,53 +85,21 @@ void ChipProgrammer::Idle()
 {
     StartRun();
     if (engine_.ProgRun != 1) return;
-    if (BlockSize == 0)
+    if (pageLoop.BlockSize == 0)
         RefuseRun(kFrameLengthErrorText);
-    else if (!ImageUsable())
+    else if (!ImageUsable(image_))
         RefuseRun(kFileOpenErrorText);
     else
         engine_.LinkState = StHandshake;
 }
 
-// What a stopped, cancelled or finished run counted is forgotten here. ChipID stays as
-// the last handshake reply with an ID left it, and ChipStarted as the board on the line
-// left it (ArmRun clears it for a run the user starts).
+// What a stopped, cancelled or finished run kept is forgotten here.
 void ChipProgrammer::StartRun()
 {
-    ChipCount = 0;
     engine_.FailCount = 0;
-    NoIdCount = 0;
-    LastChipID.fill(0);
-    restarted_ = false;
-    burning_ = false;
-    boardId_.reset();
-    refusals_.NewBoard();
-    BlockSize = FrameLength(view_.FrameLengthText()).value_or(0);
-    StartDownload();
-}
-
-// Whatever an earlier download left, on this board or another, is forgotten here.
-void ChipProgrammer::StartDownload()
-{
-    FlashBase = static_cast<int32_t>(kFlashBase);
-    PageNo = image::kFirstImagePage;
-    PageAddr = 0;
-    PagePos = 0;
-    ChunkLen = 0;
-    ImageOffset = 0;
+    chipLoop.NewRun();
+    pageLoop.NewRun(FrameLength(view_.FrameLengthText()).value_or(0));
     check_.NewDownload();
-    resumeAt_.reset();
-    closingLastPage_ = false;
-    nextPage_ = 0;
-    pageStart_ = 0;
-    readBackPos_ = 0;
-    readBackLen_ = 0;
-}
-
-bool ChipProgrammer::ImageUsable() const
-{
-    return image_.ImageLen >= 1 && image_.ImageLen <= image::kMaxImageLen &&
-           image_.ImageData.size() >= static_cast<size_t>(image_.ImageLen);
 }
 
 void ChipProgrammer::EndRun()
@@ -185,7 +124,7 @@ void ChipProgrammer::ShowFraction(int32_t finished)
 
 bool ChipProgrammer::ImageHolds(int32_t from, int32_t to)
 {
-    if (ImageUsable() && BlockSize >= 1 && from >= 0 && from < to && to <= image_.ImageLen) return true;
+    if (ImageHoldsRange(image_, from, to) && pageLoop.BlockSize >= 1) return true;
     RefuseRun(kFileOpenErrorText);
     return false;
 }
@@ -195,9 +134,13 @@ bool ChipProgrammer::GoodReply() const
     return link_.LinkError == LinkOk && link_.RxBuf.size() >= kMinReplySize;
 }
 
-void ChipProgrammer::NotePageExchange()
+void ChipProgrammer::EvaluateDownloadStep(Judgement judge, bool pageExchange)
 {
-    if (!GoodReplyWithStatus0() || link_.RequestMayTakeALateReply()) check_.ExchangeFailed();
+    // A failed or refused exchange of the page, or a request that a late reply to the
+    // failed one before it may have answered, makes the page suspect.
+    if (pageExchange && (!GoodReplyWithStatus0() || link_.RequestMayTakeALateReply())) check_.ExchangeFailed();
+    (this->*judge)();
+    CountDownloadEvaluation();
 }
 
 void ChipProgrammer::CountDownloadEvaluation()
@@ -209,10 +152,8 @@ void ChipProgrammer::CountDownloadEvaluation()
     if (engine_.FailCount >= kDownloadFailuresToRestart) {
         engine_.FailCount = 0;
         engine_.LinkState = StHandshake;
-        // The board is started again from its first page, with or without an ID.
-        ChipStarted = 0;
-        resumeAt_.reset();
-        restarted_ = true;
+        chipLoop.Restart();
+        pageLoop.DropResumePoint();
     }
 }
 
@@ -227,22 +168,26 @@ void ChipProgrammer::Handshake()
 void ChipProgrammer::HandshakeWait()
 {
     if (ExchangeOver()) EvaluateHandshake();
-    StopCheck();
+    // The stop check, on every tick of the wait.
+    if (engine_.ProgRun == 0) EndRun();
 }
 
 void ChipProgrammer::EvaluateHandshake()
 {
-    if (link_.LinkError == LinkReplyTimeout) {
-        HandshakeTimeout();
-    } else if (!GoodReply()) {
-        engine_.FailCount = 0;
-        engine_.LinkState = StHandshake;
-    } else if (resumeAt_) {
-        EvaluateBoardBeforeResume();
-    } else if (link_.RxBuf[kReplyStatus] != 0) {
-        TakeChipId();
-    } else {
-        TakeReplyWithoutId();
+    if (link_.LinkError == LinkReplyTimeout) return HandshakeTimeout();
+    engine_.FailCount = 0;
+    engine_.LinkState = StHandshake;
+    if (!GoodReply()) return;
+    switch (chipLoop.Judge(link_.RxBuf, pageLoop.Resuming())) {
+    case MultiChipLoop::Verdict::AskAgain: break;
+    case MultiChipLoop::Verdict::SameBoard: engine_.LinkState = StEnterDownload; break;
+    case MultiChipLoop::Verdict::NewDownload:
+        view_.AppendLog(DownloadingText(chipLoop.ChipCount + 1));
+        [[fallthrough]];
+    case MultiChipLoop::Verdict::QuietDownload:
+        pageLoop.DropResumePoint();
+        engine_.LinkState = StEnterDownload;
+        break;
     }
 }
 
@@ -253,140 +198,53 @@ void ChipProgrammer::HandshakeTimeout()
     engine_.FailCount += 1;
     if (engine_.FailCount < kHandshakeTimeoutsToRemoval) return;
     engine_.FailCount = 0;
-    LastChipID.fill(0);
+    chipLoop.BoardGone();
     ShowProgress(view_, image_.ImageFile, 0);
-    ChipStarted = 0;
-    burning_ = false;
     // The board whose last page waits left before its last close was confirmed.
-    if (resumeAt_) {
-        resumeAt_.reset();
+    if (pageLoop.Resuming()) {
+        pageLoop.DropResumePoint();
         engine_.LinkState = StChipFailed;
     }
-}
-
-std::optional<ChipProgrammer::ChipIdBytes> ChipProgrammer::ReplyChipId() const
-{
-    // The length rule lets a reply with a non-zero status through at 17 bytes only.
-    if (link_.RxBuf[kReplyStatus] == 0) return std::nullopt;
-    ChipIdBytes id{};
-    std::copy_n(link_.RxBuf.begin() + kReplyChipId, kChipIdSize, id.begin());
-    return id;
-}
-
-void ChipProgrammer::TakeChipId()
-{
-    engine_.LinkState = StHandshake;
-    engine_.FailCount = 0;
-    ChipID = *ReplyChipId();
-    if (!ChipIdChanged()) return;
-    StartBoard(ChipID);
-    LogDownloading();
-}
-
-void ChipProgrammer::EvaluateBoardBeforeResume()
-{
-    engine_.FailCount = 0;
-    const std::optional<ChipIdBytes> id = ReplyChipId();
-    if (id) ChipID = *id;
-    if (id && id == boardId_) {
-        engine_.LinkState = StEnterDownload;
-        return;
-    }
-    // Another board, or one that cannot show that it is the same: it is burnt whole.
-    resumeAt_.reset();
-    StartBoard(id);
-    LogDownloading();
-}
-
-// Refusals count for one board across its restarts; another board starts with none.
-void ChipProgrammer::StartBoard(const std::optional<ChipIdBytes>& id)
-{
-    if (!burning_ || boardId_ != id) refusals_.NewBoard();
-    burning_ = true;
-    boardId_ = id;
-    engine_.LinkState = StEnterDownload;
-}
-
-void ChipProgrammer::LogDownloading()
-{
-    view_.AppendLog(QStringLiteral(" Downloading the：") + QString::number(ChipCount + 1) +
-                    QStringLiteral(" (chip)"));
-}
-
-void ChipProgrammer::TakeReplyWithoutId()
-{
-    NoIdCount += 1;
-    engine_.LinkState = StHandshake;
-    if (NoIdCount > kRepliesWithoutIdToStart) {
-        NoIdCount = 0;
-        if (ChipStarted == 0) {
-            StartBoard(std::nullopt);
-            // A board with an ID logs every start; one without logs its starts again.
-            if (restarted_) LogDownloading();
-        }
-    }
-    engine_.FailCount = 0;
-}
-
-void ChipProgrammer::StopCheck()
-{
-    if (engine_.ProgRun == 0) EndRun();
 }
 
 // --- download ----------------------------------------------------------------------
 
 void ChipProgrammer::EnterDownload()
 {
-    ChipStarted = 1;
-    restarted_ = false;
+    chipLoop.DownloadEntered();
     // Writing the image's last page again keeps the download; anything else starts one.
-    if (resumeAt_) {
-        FlashBase = static_cast<int32_t>(kFlashBase);
-        PageNo = image::kFirstImagePage;
-        ImageOffset = *resumeAt_;
-    } else {
-        StartDownload();
-    }
+    if (!pageLoop.Resuming()) check_.NewDownload();
+    pageLoop.StartDownload();
     // A frame length typed into the box during a run is taken only when it is usable.
-    if (const auto length = FrameLength(view_.FrameLengthText())) BlockSize = *length;
+    if (const auto length = FrameLength(view_.FrameLengthText())) pageLoop.BlockSize = *length;
     view_.SetLinkPanel(QStringLiteral("Link normal-download mode"));
     link_.SendFrame(EnterDownloadBody(), kEnterDownloadLimits);
     engine_.LinkState = StEnterWait;
 }
 
-void ChipProgrammer::EnterWait()
+void ChipProgrammer::JudgeEnter()
 {
     if (GoodReplyWithStatus0()) {
         engine_.FailCount = 0;
-        resumeAt_.reset();
+        pageLoop.DropResumePoint();
         engine_.LinkState = StErasePage;
     } else {
         engine_.LinkState = StEnterDownload;
     }
-    CountDownloadEvaluation();
-}
-
-int32_t ChipProgrammer::NextPageStart() const
-{
-    return view_.KeepInF() && ImageOffset == kKeptAreaStart ? kKeptAreaEnd : ImageOffset;
 }
 
 void ChipProgrammer::ErasePage()
 {
-    if (!ImageHolds(ImageOffset, std::min(ImageOffset + kPageSize, image_.ImageLen))) return;
-    pageStart_ = ImageOffset;
-    closingLastPage_ = false;
-    PageAddr = FlashBase + ImageOffset;
-    PageNo = ImageOffset / kPageSize + image::kFirstImagePage;
-    PagePos = 0;
-    link_.SendFrame(ErasePageBody(static_cast<uint32_t>(PageAddr), static_cast<uint8_t>(PageNo)),
+    const int32_t start = pageLoop.ImageOffset;
+    if (!ImageHolds(start, std::min(start + kPageSize, image_.ImageLen))) return;
+    pageLoop.StartPage();
+    link_.SendFrame(ErasePageBody(static_cast<uint32_t>(pageLoop.PageAddr), static_cast<uint8_t>(pageLoop.PageNo)),
                     kErasePageLimits);
     engine_.LinkState = StEraseWait;
 }
 
-void ChipProgrammer::EraseWait()
+void ChipProgrammer::JudgeErase()
 {
-    NotePageExchange();
     if (GoodReplyWithStatus0()) {
         engine_.FailCount = 0;
         engine_.LinkState = StWriteChunk;
@@ -395,67 +253,60 @@ void ChipProgrammer::EraseWait()
     } else {
         engine_.LinkState = StErasePage;
     }
-    CountDownloadEvaluation();
 }
 
 void ChipProgrammer::PageRefused(ChipState retry)
 {
-    engine_.LinkState = refusals_.Refused(PageAddr) ? StChipFailed : retry;
+    engine_.LinkState = chipLoop.PageRefused(pageLoop.PageAddr) ? StChipFailed : retry;
 }
 
 void ChipProgrammer::WriteChunk()
 {
-    const int32_t start = ImageOffset + PagePos;
-    if (!ImageHolds(start, std::min(start + BlockSize, image_.ImageLen))) return;
-    ChunkLen = std::min<int32_t>(image_.ImageLen - start, BlockSize);
-    const std::span<const uint8_t> chunk(image_.ImageData.data() + start, static_cast<size_t>(ChunkLen));
-    link_.SendFrame(WriteChunkBody(static_cast<uint16_t>(PagePos), chunk), kWriteChunkLimits);
+    const int32_t start = pageLoop.ChunkStart();
+    if (!ImageHolds(start, std::min(start + pageLoop.BlockSize, image_.ImageLen))) return;
+    pageLoop.TakeChunk(image_.ImageLen);
+    const std::span<const uint8_t> chunk(image_.ImageData.data() + start, static_cast<size_t>(pageLoop.ChunkLen));
+    link_.SendFrame(WriteChunkBody(static_cast<uint16_t>(pageLoop.PagePos), chunk), kWriteChunkLimits);
     engine_.LinkState = StWriteWait;
 }
 
-void ChipProgrammer::WriteWait()
+void ChipProgrammer::JudgeWrite()
 {
-    NotePageExchange();
     if (!GoodReply())
         engine_.LinkState = StWriteChunk;  // the same chunk again
     else if (link_.RxBuf[kReplyStatus] != 0)
         Follow(check_.WriteRefused());
     else
         FinishChunk();
-    CountDownloadEvaluation();
 }
 
 void ChipProgrammer::FinishChunk()
 {
     engine_.FailCount = 0;
-    PagePos += ChunkLen;
-    if (PagePos > kPageSize) {
-        engine_.LinkState = StErasePage;
-    } else if (ImageOffset + PagePos == image_.ImageLen || PagePos == kPageSize) {
-        ImageOffset += PagePos;
-        ShowFraction(ImageOffset);
+    switch (pageLoop.ChunkWritten(image_.ImageLen)) {
+    case PageLoop::ChunkEnd::Overrun: engine_.LinkState = StErasePage; break;
+    case PageLoop::ChunkEnd::PageWritten:
+        ShowFraction(pageLoop.ImageOffset);
         engine_.LinkState = StClosePage;
-    } else {
-        ShowFraction(ImageOffset + PagePos);
+        break;
+    case PageLoop::ChunkEnd::MorePage:
+        ShowFraction(pageLoop.ChunkStart());
         engine_.LinkState = StWriteChunk;
+        break;
     }
 }
 
 void ChipProgrammer::ClosePage()
 {
-    // ImageOffset is already the end of the page's data: halves go to the even number.
-    PageNo = common::ToLong(ImageOffset / double(kPageSize) + image::kFirstImagePage).value_or(0);
     // "KeepInF" is read here once for both the flag of this close and the next erase.
-    nextPage_ = NextPageStart();
-    closingLastPage_ = nextPage_ >= image_.ImageLen;
-    link_.SendFrame(ClosePageBody(closingLastPage_, ImageOffset, static_cast<uint8_t>(PageNo)),
+    pageLoop.Close(view_.KeepInF(), image_.ImageLen);
+    link_.SendFrame(ClosePageBody(pageLoop.ClosingLastPage(), pageLoop.ImageOffset, static_cast<uint8_t>(pageLoop.PageNo)),
                     kClosePageLimits);
     engine_.LinkState = StCloseWait;
 }
 
-void ChipProgrammer::CloseWait()
+void ChipProgrammer::JudgeClose()
 {
-    NotePageExchange();
     if (GoodReplyWithStatus0()) {
         engine_.FailCount = 0;
         Follow(check_.Closed());
@@ -464,49 +315,26 @@ void ChipProgrammer::CloseWait()
     } else {
         PageRefused(StClosePage);  // nothing was carried out
     }
-    CountDownloadEvaluation();
 }
 
-// The page's data lies from pageStart_ to ImageOffset; it is read back in reads no
-// longer than the frame length.
+// The page's data is read back in reads no longer than the frame length.
 void ChipProgrammer::VerifyRead()
 {
-    const int32_t from = pageStart_ + readBackPos_;
-    const int32_t pageEnd = ImageOffset;
-    if (!ImageHolds(from, pageEnd)) return;
-    readBackLen_ = std::min<int32_t>(pageEnd - from, BlockSize);
-    link_.SendFrame(ReadMemoryBody(static_cast<uint32_t>(PageAddr + readBackPos_), static_cast<uint16_t>(readBackLen_)),
+    const int32_t from = pageLoop.PageStart() + check_.ReadBackPos();
+    if (!ImageHolds(from, pageLoop.ImageOffset)) return;
+    check_.TakeRead(pageLoop.PageLength(), pageLoop.BlockSize);
+    link_.SendFrame(ReadMemoryBody(static_cast<uint32_t>(pageLoop.PageAddr + check_.ReadBackPos()),
+                                   static_cast<uint16_t>(check_.ReadBackLen())),
                     kReadMemoryLimits);
     engine_.LinkState = StVerifyWait;
 }
 
-// A reply that carries the bytes asked for is compared (its byte 2 echoes the address);
-// a shorter one with a non-zero status is the board's refusal; anything else failed and
-// the read is sent again.
-void ChipProgrammer::VerifyWait()
+void ChipProgrammer::JudgeRead()
 {
-    const size_t wanted = kReplyDataOffset + static_cast<size_t>(readBackLen_) + 2;
-    if (GoodReply() && link_.RxBuf.size() == wanted)
-        FinishVerifyRead();
-    else if (GoodReply() && link_.RxBuf[kReplyStatus] != 0)
-        Follow(check_.ReadRefused());
-    else
-        Follow(check_.ReadFailed());
-    CountDownloadEvaluation();
-}
-
-void ChipProgrammer::FinishVerifyRead()
-{
-    const std::span<const uint8_t> expected(image_.ImageData.data() + pageStart_ + readBackPos_,
-                                            static_cast<size_t>(readBackLen_));
-    engine_.FailCount = 0;
-    if (!ReadReplyHolds(link_.RxBuf, expected)) return Follow(check_.ReadDiffers());
-    check_.ReadMatched();
-    readBackPos_ += readBackLen_;
-    if (pageStart_ + readBackPos_ < ImageOffset)
-        engine_.LinkState = StVerifyRead;
-    else
-        PageDone();
+    if (check_.ReadAnswered(GoodReply(), link_.RxBuf)) engine_.FailCount = 0;
+    const std::span<const uint8_t> expected(image_.ImageData.data() + pageLoop.PageStart() + check_.ReadBackPos(),
+                                            static_cast<size_t>(check_.ReadBackLen()));
+    Follow(check_.ReadReply(GoodReply(), link_.RxBuf, expected, pageLoop.PageLength()));
 }
 
 void ChipProgrammer::Follow(PageCheck::Verdict verdict)
@@ -514,10 +342,8 @@ void ChipProgrammer::Follow(PageCheck::Verdict verdict)
     switch (verdict) {
     case PageCheck::Verdict::Done: PageDone(); break;
     case PageCheck::Verdict::ReadBack:
-        readBackPos_ = 0;
-        engine_.LinkState = StVerifyRead;
-        break;
-    case PageCheck::Verdict::ReadAgain: engine_.LinkState = StVerifyRead; break;
+    case PageCheck::Verdict::ReadAgain:
+    case PageCheck::Verdict::ReadOn: engine_.LinkState = StVerifyRead; break;
     case PageCheck::Verdict::WriteAgain: WritePageAgain(); break;
     case PageCheck::Verdict::Failed: engine_.LinkState = StChipFailed; break;
     }
@@ -525,23 +351,21 @@ void ChipProgrammer::Follow(PageCheck::Verdict verdict)
 
 void ChipProgrammer::PageDone()
 {
-    refusals_.PageFinished(PageAddr);
-    if (closingLastPage_) {
+    chipLoop.PageFinished(pageLoop.PageAddr);
+    if (pageLoop.ClosingLastPage()) {
         // Pages that "KeepInF" skips at the image's end count as finished too.
-        if (ImageOffset < image_.ImageLen) ShowFraction(image_.ImageLen);
+        if (pageLoop.ImageOffset < image_.ImageLen) ShowFraction(image_.ImageLen);
         engine_.LinkState = StChipDone;
         return;
     }
-    ImageOffset = nextPage_;
+    pageLoop.NextPage();
     check_.NewPage();
     engine_.LinkState = StErasePage;
 }
 
 void ChipProgrammer::WritePageAgain()
 {
-    ImageOffset = pageStart_;
-    if (closingLastPage_) {
-        resumeAt_ = pageStart_;
+    if (pageLoop.WriteAgain()) {
         engine_.FailCount = 0;
         engine_.LinkState = StHandshake;
     } else {
@@ -551,16 +375,14 @@ void ChipProgrammer::WritePageAgain()
 
 void ChipProgrammer::ChipDone()
 {
-    ChipCount += 1;
-    view_.AppendLog(QStringLiteral(" Has been successfully burning：") + QString::number(ChipCount) +
-                    QStringLiteral(" (chip) ") + image_.ImageFile);
+    chipLoop.CountBurnt();
+    view_.AppendLog(BurntText(chipLoop.ChipCount, image_.ImageFile));
     NextChipOrEnd();
 }
 
 void ChipProgrammer::ChipFailed()
 {
-    view_.AppendLog(QStringLiteral(" Burning failed：") + QString::number(ChipCount + 1) +
-                    QStringLiteral(" (chip) page ") + FlashAddressText(PageAddr));
+    view_.AppendLog(BurningFailedText(chipLoop.ChipCount + 1, pageLoop.PageAddr));
     ShowProgress(view_, image_.ImageFile, 0);
     engine_.FailCount = 0;
     NextChipOrEnd();
@@ -568,17 +390,11 @@ void ChipProgrammer::ChipFailed()
 
 void ChipProgrammer::NextChipOrEnd()
 {
-    const bool stillOn = burning_;
-    burning_ = false;
-    if (view_.AutoLoad()) {
-        // The next board differs from this one; after a board that was taken away any
-        // board comes next, even the same one.
-        if (stillOn) LastChipID = ChipID;
-        view_.AppendLog(QStringLiteral(" Connecting the next chip..."));
-        engine_.LinkState = StHandshake;
-    } else {
-        EndRun();
-    }
+    const bool nextComes = view_.AutoLoad();
+    chipLoop.BoardFinished(nextComes);
+    if (!nextComes) return EndRun();
+    view_.AppendLog(ConnectingNextChipText());
+    engine_.LinkState = StHandshake;
 }
 
 }  // namespace devlink

@@ -1,20 +1,23 @@
 #pragma once
 // Operation 1: programs the prepared image into one controller after another. A state
 // machine of twelve states, two that read a page back after its close when one of its
-// exchanges failed or was refused, and one that gives a board up; one step per tick, one exchange at a
-// time. It alone moves LinkState while it runs, and ProgRun.
+// exchanges failed or was refused, and one that gives a board up; one step per tick, one
+// exchange at a time. It alone moves LinkState while it runs, and ProgRun. It runs the
+// states, sends the requests and counts the evaluations; the page loop (where in the
+// image), the multi-chip loop (which board) and the page check (is the page right) decide.
 
 #include "image/ImageTypes.h"
 #include "link/engine/EngineState.h"
 #include "link/exchange/LinkExchange.h"
+#include "link/programming/MultiChipLoop.h"
 #include "link/programming/PageCheck.h"
+#include "link/programming/PageLoop.h"
 #include "link/engine/ProgramOperation.h"
+#include "link/programming/ProgrammingTexts.h"
 #include "link/programming/ProgrammingView.h"
 
 #include <QString>
-#include <array>
 #include <cstdint>
-#include <optional>
 
 namespace devlink {
 
@@ -36,19 +39,6 @@ enum ChipState : int16_t {
     StChipFailed = 14,   // the page check gave the board up on a page
 };
 
-constexpr int32_t kPageSize = 1024;
-constexpr int32_t kKeptAreaStart = 2048;  // "KeepInF": image bytes 2048..4095 are skipped
-constexpr int32_t kKeptAreaEnd = 4096;
-
-// The frame length of the text of ComboSet(5): a whole number from 1 to 1024 that divides
-// 1024, so that every page ends exactly at 1024 bytes; nullopt for anything else.
-std::optional<int16_t> FrameLength(const QString& text);
-
-extern const char* const kProgramCaption;       // "Program"
-extern const char* const kStopCaption;          // "Stop"
-extern const char* const kFrameLengthErrorText; // logged when a run is refused its frame length
-extern const char* const kFileOpenErrorText;    // " File open error "
-
 class ChipProgrammer : public ProgramOperation {
 public:
     ChipProgrammer(EngineState& engine, LinkExchange& link, const image::ImageState& image,
@@ -66,60 +56,37 @@ public:
     // Stop does; nothing reads it before ArmRun clears it again for the next run.
     void CancelRun(bool forgetBoard);
 
-    // True when ChipID differs from LastChipID in any of its 12 bytes.
-    bool ChipIdChanged() const;
-
-    // A download was started on the controller now on the line and not restarted: keeps
-    // a board without an ID that was burnt (or given up) from being burnt again.
-    int16_t ChipStarted = 0;
-    std::array<uint8_t, 12> ChipID{};
-    std::array<uint8_t, 12> LastChipID{};
-    int32_t ChipCount = 0;
-    int16_t NoIdCount = 0;
-    int32_t FlashBase = 0x08002000;
-    int32_t PageAddr = 0;
-    int32_t PageNo = 8;
-    int32_t PagePos = 0;      // 32-bit so that images beyond 32767 bytes are covered
-    int32_t ChunkLen = 0;
-    int32_t ImageOffset = 0;
-    int16_t BlockSize = 0;
+    // The board on the line and the board being burnt; the page in hand. Public for
+    // the checks that read where a run stands.
+    MultiChipLoop chipLoop;
+    PageLoop pageLoop;
 
 private:
-    using ChipIdBytes = std::array<uint8_t, 12>;
+    // A wait state's judgement of the reply to its request.
+    using Judgement = void (ChipProgrammer::*)();
 
     void Idle();
-    // Resets what a run counts, when it starts.
+    // Resets what a run keeps, when it starts.
     void StartRun();
-    // Resets everything one board's download keeps, when it starts from the first page.
-    void StartDownload();
     void Handshake();
     void HandshakeWait();
     void EvaluateHandshake();
-    void TakeChipId();
-    void TakeReplyWithoutId();
-    // The ID a good handshake reply carries; none for a reply with status 0.
-    std::optional<ChipIdBytes> ReplyChipId() const;
-    // Before the image's last page is written again: the board on the line must show
-    // that it is the board being burnt.
-    void EvaluateBoardBeforeResume();
-    // A download from the first page on the board that answered with `id` (none: the
-    // board shows no ID).
-    void StartBoard(const std::optional<ChipIdBytes>& id);
-    void LogDownloading();
     void HandshakeTimeout();
-    void StopCheck();
     void EnterDownload();
-    void EnterWait();
     void ErasePage();
-    void EraseWait();
     void WriteChunk();
-    void WriteWait();
-    void FinishChunk();
-    void VerifyRead();
-    void VerifyWait();
-    void FinishVerifyRead();
     void ClosePage();
-    void CloseWait();
+    void VerifyRead();
+    // The frame that every wait state of a download shares: an exchange of the page in
+    // hand (`pageExchange`) is noted for the page check, the reply is judged by `judge`,
+    // and the evaluation is counted.
+    void EvaluateDownloadStep(Judgement judge, bool pageExchange);
+    void JudgeEnter();
+    void JudgeErase();
+    void JudgeWrite();
+    void FinishChunk();
+    void JudgeClose();
+    void JudgeRead();
     void ChipDone();
     void ChipFailed();
 
@@ -147,12 +114,6 @@ private:
     // after 11 in a row without a good reply (10 after one). Not after one that gave the
     // board up, nor after one that asks the board who it is.
     void CountDownloadEvaluation();
-    // A failed or refused exchange, or a request that a late reply to the failed one
-    // before it may have answered, makes the page suspect.
-    void NotePageExchange();
-    // Where the page after ImageOffset starts, with the "KeepInF" skip applied.
-    int32_t NextPageStart() const;
-    bool ImageUsable() const;
     // Whether the image still holds the bytes from..to-1 that a step sends or compares
     // (Load File may have replaced it under a run); else the run is refused.
     bool ImageHolds(int32_t from, int32_t to);
@@ -166,20 +127,6 @@ private:
     const image::ImageState& image_;
     ProgrammingView& view_;
     PageCheck check_;
-    PageRefusals refusals_;
-    // The board being burnt, from the start of its download until it is done, given up
-    // or gone, across restarts: its ID, none when it shows none.
-    bool burning_ = false;
-    std::optional<ChipIdBytes> boardId_;
-    bool closingLastPage_ = false;  // the close in hand carries the last-page flag
-    int32_t nextPage_ = 0;          // where the page after it starts, decided at its close
-    int32_t pageStart_ = 0;         // image offset of the page's first byte
-    // The image's last page is to be written again from here, into the board being burnt
-    // only: it is asked who it is first.
-    std::optional<int32_t> resumeAt_;
-    bool restarted_ = false;        // the handshake restarted in mid-run
-    int32_t readBackPos_ = 0;       // page position of the next read-back
-    int32_t readBackLen_ = 0;
 };
 
 }  // namespace devlink

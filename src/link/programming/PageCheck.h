@@ -18,8 +18,11 @@
 // (at frame 16 a page is 66), so on a line that loses 3 replies in a hundred such a board
 // is given up often.
 
+#include "common/LittleEndian.h"
+
 #include <cstdint>
 #include <map>
+#include <span>
 
 namespace devlink {
 
@@ -34,6 +37,7 @@ public:
         Done,        // the page can be trusted
         ReadBack,    // read it back from its start and compare it with the image
         ReadAgain,   // send the read-back that failed again
+        ReadOn,      // read the page's next bytes
         WriteAgain,  // write it again from its erase
         Failed,      // the board is given up on this page
     };
@@ -52,14 +56,20 @@ public:
     Verdict CloseFailed() { return WriteAgain(); }
     // The board refused a chunk: it does not hold what it was sent.
     Verdict WriteRefused() { return WrongWriting(); }
-    // A read-back got no usable reply.
-    Verdict ReadFailed();
-    // The board answered a read-back with a refusal.
-    Verdict ReadRefused() { return StopAskingToReadBack(); }
-    // A read-back brought the image's bytes.
-    void ReadMatched() { failedReadsInARow_ = 0; }
-    // A read-back brought other bytes than the image's.
-    Verdict ReadDiffers();
+
+    // The read-back cursor: where in the page the next read starts, and how long it is.
+    int32_t ReadBackPos() const { return readBackPos_; }
+    int32_t ReadBackLen() const { return readBackLen_; }
+    // The next read takes what is left of the page's `pageLength` bytes, up to `blockSize`.
+    void TakeRead(int32_t pageLength, int16_t blockSize);
+    // Whether the reply to the read in hand (`good`: the link took it) carries the bytes
+    // asked for; its byte 2 then echoes the address.
+    bool ReadAnswered(bool good, const common::Bytes& reply) const;
+    // The reply to the read in hand. One that carries the bytes is compared with
+    // `expected`, the image's bytes at the read; a shorter one with a non-zero status is
+    // the board's refusal; anything else failed, and the read is sent again.
+    Verdict ReadReply(bool good, const common::Bytes& reply, std::span<const uint8_t> expected,
+                      int32_t pageLength);
 
 private:
     // The next writing of the page, or Failed once a bound is reached.
@@ -67,6 +77,12 @@ private:
     // The board showed that the writing in hand does not hold the image.
     Verdict WrongWriting();
     Verdict StopAskingToReadBack();
+    // A read-back got no usable reply.
+    Verdict ReadFailed();
+    // A read-back brought the image's bytes: the next read, or Done after the page's last.
+    Verdict ReadMatched(int32_t pageLength);
+    // A read-back brought other bytes than the image's.
+    Verdict ReadDiffers();
 
     bool suspect_ = false;        // until a read-back shows the page right
     bool writingFailed_ = false;  // an exchange of the writing in hand failed
@@ -74,6 +90,8 @@ private:
     int writings_ = 1;
     int wrongWritings_ = 0;
     int failedReadsInARow_ = 0;
+    int32_t readBackPos_ = 0;  // page position of the next read-back
+    int32_t readBackLen_ = 0;
 };
 
 // A refused erase or close is the board's own word that it does not take the page, as a

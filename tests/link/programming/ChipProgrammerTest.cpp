@@ -91,8 +91,8 @@ TEST(ChipProgrammer, WholeSingleChipRunOfAThreePageImage)
     EXPECT_EQ(rig.view.command4Caption, "Program");
     EXPECT_EQ(rig.view.command4Focus, 1);
     EXPECT_EQ(rig.state.Requested(), devlink::OpLinkCheck);
-    EXPECT_EQ(rig.programmer.ChipCount, 1);
-    EXPECT_EQ(rig.programmer.ChipStarted, 1);
+    EXPECT_EQ(rig.programmer.chipLoop.ChipCount, 1);
+    EXPECT_EQ(rig.programmer.chipLoop.ChipStarted, 1);
     EXPECT_TRUE(rig.view.linkPanel.contains("Link normal-download mode"));
     std::vector<double> bar;
     for (int finished : {512, 1024, 1536, 2048, 2560, 2600}) bar.push_back((8500 - 20) * (finished / 2600.0));
@@ -209,7 +209,7 @@ TEST(ChipProgrammer, KeepInFTickedDuringTheCloseBeforeTheKeptAreaTakesEffectAtTh
     EXPECT_EQ(rig.Sent(CmdErasePage).size(), 3u);
     EXPECT_EQ(rig.Sent(CmdClosePage).back(), CloseFrame(0xA7, 3000, 11));
     EXPECT_EQ(rig.port.Flash(0x08002000, 3000), Bytes(rig.image.ImageData.begin(), rig.image.ImageData.end() - 1));
-    EXPECT_EQ(rig.programmer.ChipCount, 1);
+    EXPECT_EQ(rig.programmer.chipLoop.ChipCount, 1);
 }
 
 TEST(ChipProgrammer, AutoLoadWaitsForAnotherChipThenForFiveSilentHandshakes)
@@ -217,7 +217,7 @@ TEST(ChipProgrammer, AutoLoadWaitsForAnotherChipThenForFiveSilentHandshakes)
     ProgrammingRig rig;
     rig.view.autoLoad = true;
     rig.Arm(1024);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.ChipCount == 1; }));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.chipLoop.ChipCount == 1; }));
     rig.Ticks(200);  // the same chip stays on the line
     EXPECT_EQ(rig.Sent(CmdEnterDownload).size(), 1u);
     EXPECT_EQ(rig.view.log.mid(1), (QStringList{" Has been successfully burning：1 (chip) /images/app.BIN",
@@ -226,19 +226,19 @@ TEST(ChipProgrammer, AutoLoadWaitsForAnotherChipThenForFiveSilentHandshakes)
     EXPECT_EQ(rig.view.command4Caption, "Stop");
 
     rig.port.chip = testlink::ChipId{9, 9, 9};
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.ChipCount == 2; }));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.chipLoop.ChipCount == 2; }));
     EXPECT_TRUE(rig.view.log.contains(" Downloading the：2 (chip)"));
 
     // Taken away: right after a chip is done FailCount is 1, so four time-outs clear it.
     rig.port.chip.reset();
     const size_t handshakesBefore = rig.Sent(CmdHandshake).size();
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.ChipStarted == 0; }));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.chipLoop.ChipStarted == 0; }));
     EXPECT_EQ(rig.Sent(CmdHandshake).size() - handshakesBefore, 4u);
-    EXPECT_EQ(rig.programmer.LastChipID, testlink::ChipId{});
+    EXPECT_EQ(rig.programmer.chipLoop.LastChipID, testlink::ChipId{});
     EXPECT_FALSE(rig.view.persLabVisible);
 
     rig.port.chip = testlink::ChipId{9, 9, 9};  // the same chip put back
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.ChipCount == 3; }));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.chipLoop.ChipCount == 3; }));
     EXPECT_TRUE(rig.view.log.contains(" Downloading the：3 (chip)"));
 }
 
@@ -247,8 +247,8 @@ TEST(ChipProgrammer, FiveHandshakeTimeoutsInARowClearTheChip)
     ProgrammingRig rig;
     rig.port.chip.reset();
     rig.Arm(1024);
-    rig.programmer.ChipStarted = 1;
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.ChipStarted == 0; }));
+    rig.programmer.chipLoop.ChipStarted = 1;
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.chipLoop.ChipStarted == 0; }));
     EXPECT_EQ(rig.Sent(CmdHandshake).size(), 5u);
     EXPECT_EQ(rig.state.FailCount, 0);
 
@@ -260,9 +260,9 @@ TEST(ChipProgrammer, FiveHandshakeTimeoutsInARowClearTheChip)
         return std::nullopt;
     };
     noisy.Arm(1024);
-    noisy.programmer.ChipStarted = 1;
+    noisy.programmer.chipLoop.ChipStarted = 1;
     noisy.Ticks(2000);
-    EXPECT_EQ(noisy.programmer.ChipStarted, 1);
+    EXPECT_EQ(noisy.programmer.chipLoop.ChipStarted, 1);
     EXPECT_EQ(noisy.Sent(CmdEnterDownload).size(), 0u);
 }
 
@@ -290,8 +290,8 @@ TEST(ChipProgrammer, HandshakeRepliesThatCarryNoUsableId)
         wrongLength.Arm(1024);
         wrongLength.Ticks(600);
         EXPECT_EQ(wrongLength.Sent(CmdEnterDownload).size(), 0u);
-        EXPECT_EQ(wrongLength.programmer.ChipID, testlink::ChipId{});
-        EXPECT_EQ(wrongLength.programmer.NoIdCount, 0);
+        EXPECT_EQ(wrongLength.programmer.chipLoop.ChipID, testlink::ChipId{});
+        EXPECT_EQ(wrongLength.programmer.chipLoop.NoIdCount, 0);
     }
 }
 
@@ -306,7 +306,7 @@ TEST(ChipProgrammer, ASixthReplyWithoutIdStartsADownloadOnlyOnce)
     rig.Arm(1024);
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.Sent(CmdEnterDownload).empty(); }));
     EXPECT_EQ(rig.Sent(CmdHandshake).size(), 6u);
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.ChipCount == 1; }));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.programmer.chipLoop.ChipCount == 1; }));
     rig.Ticks(500);
     EXPECT_EQ(rig.Sent(CmdEnterDownload).size(), 1u) << "ChipStarted keeps it from a second download";
 }
@@ -454,11 +454,11 @@ TEST(ChipProgrammer, AnImageThatDoesNotHoldItsLengthIsNeverRead)
 TEST(ChipProgrammer, ChipIdChangedComparesAllTwelveBytes)
 {
     ProgrammingRig rig;
-    EXPECT_FALSE(rig.programmer.ChipIdChanged());
-    rig.programmer.ChipID[11] = 1;
-    EXPECT_TRUE(rig.programmer.ChipIdChanged());
-    rig.programmer.LastChipID[11] = 1;
-    EXPECT_FALSE(rig.programmer.ChipIdChanged());
+    EXPECT_FALSE(rig.programmer.chipLoop.ChipIdChanged());
+    rig.programmer.chipLoop.ChipID[11] = 1;
+    EXPECT_TRUE(rig.programmer.chipLoop.ChipIdChanged());
+    rig.programmer.chipLoop.LastChipID[11] = 1;
+    EXPECT_FALSE(rig.programmer.chipLoop.ChipIdChanged());
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(ProgramButtonsTest, LoadFileTakesTheChosenFileAndEndsWhateverRan)
     rig.state.Request(devlink::OpReadDisplay);
     rig.state.ProgRun = 1;
     rig.view.command4Caption = "Stop";
-    rig.programmer.ChipStarted = 1;
+    rig.programmer.chipLoop.ChipStarted = 1;
 
     commands.Command3_Click();
 
@@ -59,7 +59,7 @@ TEST_F(ProgramButtonsTest, LoadFileTakesTheChosenFileAndEndsWhateverRan)
     EXPECT_FALSE(rig.view.persLabVisible);
     EXPECT_EQ(rig.state.Requested(), devlink::OpLinkCheck);
     EXPECT_EQ(rig.state.ProgRun, 0);
-    EXPECT_EQ(rig.programmer.ChipStarted, 1);
+    EXPECT_EQ(rig.programmer.chipLoop.ChipStarted, 1);
 }
 
 TEST_F(ProgramButtonsTest, LoadFileCancelledOrShortNameMeansNoImage)
@@ -163,7 +163,7 @@ TEST_F(ProgramButtonsTest, StopMidRunLetsThePendingExchangeEndAndSendsNothingMor
     EXPECT_EQ(rig.view.command4Caption, "Program");
     EXPECT_EQ(rig.state.ProgRun, 0);
     EXPECT_EQ(rig.state.Requested(), devlink::OpLinkCheck);
-    EXPECT_EQ(rig.programmer.ChipStarted, 0);
+    EXPECT_EQ(rig.programmer.chipLoop.ChipStarted, 0);
     EXPECT_FALSE(rig.view.persLabVisible);
     EXPECT_EQ(rig.view.log.last(), " Cancel program");
     EXPECT_EQ(rig.port.written.size(), sentBefore) << "Stop itself sends nothing";

@@ -212,7 +212,7 @@ TEST(ProgrammingABoardWithoutId, AnsweringIn17BytesIsBurnt)
     EXPECT_EQ(rig.Sent(CmdHandshake).size(), 6u) << "the sixth reply without an ID starts the download";
     EXPECT_EQ(rig.port.Flash(kImageFlash, 3000), ImageBytes(rig));
     EXPECT_EQ(rig.view.log.count(kBurnt), 1);
-    EXPECT_EQ(rig.programmer.ChipID, ChipId{});
+    EXPECT_EQ(rig.programmer.chipLoop.ChipID, ChipId{});
 }
 
 // In a series, each board is checked on its own: the first refuses to read back and is
