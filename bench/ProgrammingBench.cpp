@@ -4,9 +4,9 @@
 // and the programming time a real line would take at the engine's tick period.
 
 #include "SilentEngineView.h"
-#include "link/programming/ChipProgrammer.h"
-#include "link/exchange/Commands.h"
 #include "link/engine/LinkEngine.h"
+#include "link/exchange/Commands.h"
+#include "link/programming/ChipProgrammer.h"
 
 #include <chrono>
 #include <cstdio>

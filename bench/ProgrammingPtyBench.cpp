@@ -20,11 +20,11 @@
 #include "BenchDevsim.h"
 #include "SilentEngineView.h"
 #include "image/ImagePreparation.h"
-#include "link/programming/ChipProgrammer.h"
+#include "link/engine/LinkEngine.h"
 #include "link/exchange/Commands.h"
 #include "link/port/LineSettings.h"
-#include "link/engine/LinkEngine.h"
 #include "link/port/QtSerialPort.h"
+#include "link/programming/ChipProgrammer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "main/ViewForm.h"
 
 #include "image/ImageFileCommands.h"
-#include "link/programming/ChipProgrammer.h"
 #include "link/engine/LinkEngine.h"
 #include "link/exchange/LinkExchange.h"
+#include "link/programming/ChipProgrammer.h"
 #include "link/programming/ProgramButtons.h"
 #include "main/DisabledTipFilter.h"
 #include "main/HintFilter.h"

@@ -4,9 +4,9 @@
 // The handlers live in separate files by concern: layout, menus, port handlers, picture
 // menu, views for the engine and programming, start-up and shutdown, wiring.
 
-#include "main/AppState.h"
 #include "link/engine/EngineView.h"
 #include "link/programming/ProgrammingView.h"
+#include "main/AppState.h"
 
 #include <QMainWindow>
 #include <QMargins>

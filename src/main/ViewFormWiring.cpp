@@ -6,11 +6,11 @@
 
 #include "common/DateText.h"
 #include "image/ImageFileCommands.h"
-#include "link/programming/ChipProgrammer.h"
 #include "link/engine/LinkEngine.h"
 #include "link/exchange/LinkExchange.h"
-#include "link/programming/ProgramButtons.h"
 #include "link/port/SerialPort.h"
+#include "link/programming/ChipProgrammer.h"
+#include "link/programming/ProgramButtons.h"
 #include "params/FlexGrid.h"
 #include "params/GridEditor.h"
 #include "project/NodePanel.h"

@@ -11,8 +11,8 @@
 #include "main/ViewForm.h"
 
 #include "common/DateText.h"
-#include "link/programming/ChipProgrammer.h"
 #include "link/port/QtSerialPort.h"
+#include "link/programming/ChipProgrammer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempFolder.h"
 

@@ -4,8 +4,8 @@
 
 #include "main/StatusBar.h"
 
-#include "link/exchange/Commands.h"
 #include "link/engine/LinkEngine.h"
+#include "link/exchange/Commands.h"
 #include "params/FlexGrid.h"
 #include "params/SettingsBlock.h"
 

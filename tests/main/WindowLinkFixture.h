@@ -4,8 +4,8 @@
 
 #include "main/WindowFixture.h"
 
-#include "common/LittleEndian.h"
 #include "common/Crc16.h"
+#include "common/LittleEndian.h"
 #include "link/exchange/LinkExchange.h"
 #include "params/FlexGrid.h"
 #include "params/SettingsBlock.h"

@@ -10,8 +10,8 @@
 #include "params/GridColors.h"
 #include "project/NodeData.h"
 #include "project/NodePanel.h"
-#include "project/ProjectFixture.h"
 #include "project/ProjectFiles.h"
+#include "project/ProjectFixture.h"
 #include "project/TreeOperations.h"
 #include "project/TreeView.h"
 

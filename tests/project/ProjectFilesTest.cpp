@@ -1,8 +1,8 @@
 #include "ProjectFixture.h"
 
 #include "common/Codepage.h"
-#include "project/ProjectMessages.h"
 #include "project/NodeData.h"
+#include "project/ProjectMessages.h"
 #include "project/RecordFile.h"
 #include "project/TreeOperations.h"
 

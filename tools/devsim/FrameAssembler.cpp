@@ -1,7 +1,7 @@
 #include "FrameAssembler.h"
 
-#include "link/exchange/Commands.h"
 #include "common/Crc16.h"
+#include "link/exchange/Commands.h"
 
 namespace devsim {
 

@@ -10,8 +10,8 @@
 #include "PacedLine.h"
 #include "PseudoTerminal.h"
 
-#include "link/exchange/Commands.h"
 #include "common/Crc16.h"
+#include "link/exchange/Commands.h"
 
 #include <algorithm>
 #include <chrono>

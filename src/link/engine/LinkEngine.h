@@ -5,8 +5,8 @@
 
 #include "link/engine/EngineState.h"
 #include "link/engine/EngineView.h"
-#include "link/exchange/LinkExchange.h"
 #include "link/engine/ProgramOperation.h"
+#include "link/exchange/LinkExchange.h"
 #include "params/ParamTypes.h"
 
 #include <functional>

@@ -5,8 +5,8 @@
 // silence that ends it, longer than its reply limit: only such a limit is lengthened,
 // by that time on the wire.
 
-#include "link/port/LineSettings.h"
 #include "link/exchange/TickLimits.h"
+#include "link/port/LineSettings.h"
 
 #include <QString>
 #include <cstddef>

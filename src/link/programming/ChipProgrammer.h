@@ -8,11 +8,11 @@
 
 #include "image/ImageTypes.h"
 #include "link/engine/EngineState.h"
+#include "link/engine/ProgramOperation.h"
 #include "link/exchange/LinkExchange.h"
 #include "link/programming/MultiChipLoop.h"
 #include "link/programming/PageCheck.h"
 #include "link/programming/PageLoop.h"
-#include "link/engine/ProgramOperation.h"
 #include "link/programming/ProgrammingTexts.h"
 #include "link/programming/ProgrammingView.h"
 

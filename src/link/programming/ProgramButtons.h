@@ -5,10 +5,10 @@
 #include "common/DateText.h"
 #include "common/Dialogs.h"
 #include "image/ImageTypes.h"
-#include "link/programming/ChipProgrammer.h"
 #include "link/engine/EngineState.h"
-#include "link/programming/ProgrammingView.h"
 #include "link/port/SerialPort.h"
+#include "link/programming/ChipProgrammer.h"
+#include "link/programming/ProgrammingView.h"
 #include "params/ParamTypes.h"
 
 namespace devlink {

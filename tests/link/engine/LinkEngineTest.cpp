@@ -1,8 +1,8 @@
-#include "link/port/FakeSerialPort.h"
-#include "link/engine/RecordingEngineView.h"
 #include "common/Codepage.h"
-#include "link/exchange/Commands.h"
 #include "link/engine/LinkEngine.h"
+#include "link/engine/RecordingEngineView.h"
+#include "link/exchange/Commands.h"
+#include "link/port/FakeSerialPort.h"
 #include "params/SettingsBlock.h"
 
 #include <gtest/gtest.h>

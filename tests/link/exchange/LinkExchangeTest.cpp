@@ -1,6 +1,6 @@
-#include "link/port/FakeSerialPort.h"
 #include "link/exchange/Commands.h"
 #include "link/exchange/LinkExchange.h"
+#include "link/port/FakeSerialPort.h"
 
 #include <gtest/gtest.h>
 #include <optional>

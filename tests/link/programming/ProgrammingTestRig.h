@@ -2,12 +2,12 @@
 // Chip programming against the real link exchange and engine, over an in-memory port
 // that answers every request at once like a controller would.
 
-#include "link/port/FakeSerialPort.h"
-#include "link/engine/RecordingEngineView.h"
 #include "image/ImageTypes.h"
-#include "link/programming/ChipProgrammer.h"
-#include "link/exchange/Commands.h"
 #include "link/engine/LinkEngine.h"
+#include "link/engine/RecordingEngineView.h"
+#include "link/exchange/Commands.h"
+#include "link/port/FakeSerialPort.h"
+#include "link/programming/ChipProgrammer.h"
 
 #include <QStringList>
 #include <algorithm>
