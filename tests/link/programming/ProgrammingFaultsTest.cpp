@@ -13,16 +13,12 @@ using devlink::CmdErasePage;
 using devlink::CmdReadMemory;
 using devlink::CmdWriteChunk;
 using testlink::ControllerPort;
+using testlink::ImageBytes;
+using testlink::kBurnt;
 using testlink::ProgrammingRig;
 using Loader = ControllerPort::Loader;
 using ReadInDownload = ControllerPort::ReadInDownload;
 
-const QString kBurnt = " Has been successfully burning：1 (chip) /images/app.BIN";
-
-Bytes ImageBytes(const ProgrammingRig& rig)
-{
-    return Bytes(rig.image.ImageData.begin(), rig.image.ImageData.begin() + rig.image.ImageLen);
-}
 
 // Faults on the 07 requests, counted from 1.
 struct WriteFaults {

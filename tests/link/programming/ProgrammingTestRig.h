@@ -254,4 +254,13 @@ struct ProgrammingRig {
     devlink::ChipProgrammer programmer{state, link, image, view};
 };
 
+// The prepared image's bytes, as the board's flash must hold them after a whole burn.
+inline common::Bytes ImageBytes(const ProgrammingRig& rig)
+{
+    return common::Bytes(rig.image.ImageData.begin(), rig.image.ImageData.begin() + rig.image.ImageLen);
+}
+
+// The success line over the first board burnt with the rig's image.
+inline const QString kBurnt = " Has been successfully burning：1 (chip) /images/app.BIN";
+
 }  // namespace testlink

@@ -15,17 +15,13 @@ using devlink::CmdHandshake;
 using devlink::CmdLinkQuery;
 using devlink::CmdWriteChunk;
 using testlink::ChipId;
+using testlink::ImageBytes;
+using testlink::kBurnt;
 using testlink::ProgrammingRig;
 
-const QString kBurnt = " Has been successfully burning：1 (chip) /images/app.BIN";
 const QString kLastPageGivenUp = " Burning failed：1 (chip) page 0x08002800";
 constexpr uint32_t kImageFlash = 0x08002000;
 constexpr uint32_t kPage10 = 0x08002800;
-
-Bytes ImageBytes(const ProgrammingRig& rig)
-{
-    return Bytes(rig.image.ImageData.begin(), rig.image.ImageData.begin() + rig.image.ImageLen);
-}
 
 bool IsLastClose(const Bytes& frame) { return frame[1] == CmdClosePage && frame[2] == devlink::kLastPageFlag; }
 
